@@ -1,0 +1,409 @@
+// The scanner runtime. At each position the rules of the active condition
+// that match are candidates, longest match first (trailing context counted),
+// then in rule-file order; REJECT moves to the next candidate. yymore keeps
+// the text for the next match, yyless(0) gives the whole text back, unput
+// pushes bytes in front of the input. The input buffer holds 16,384 bytes
+// and never grows; the text of one match may not reach 8,192 bytes.
+#include "engine/scanner.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <algorithm>
+#include <vector>
+
+#include "engine/actions.h"
+
+FILE* yyin = nullptr;
+FILE* yyout = nullptr;
+char yytext[YYLMAX];
+int yyleng = 0;
+
+vek_lex_object* token = nullptr;
+vek_lex_object* token_clit1 = nullptr;
+vek_lex_object* token_clit2 = nullptr;
+vek_lex_object* token_clit3 = nullptr;
+
+const tarsel::ScannerTables* yy_tables = nullptr;
+
+namespace {
+
+constexpr int kInitial = 0;
+constexpr int kFinishWord = 1;
+constexpr int kDiscardAnalysis = 2;
+
+// The input buffer: bytes [0, n_chars) are read; the current token's text
+// starts at text_begin (the kept text included) and matching goes on at cur.
+char* buf = nullptr;
+int n_chars = 0;
+int text_begin = 0;
+int cur = 0;
+bool more = false;          // the next match keeps the text
+bool started = false;
+int start_condition = kInitial;
+int next_pos = 0;           // where matching goes on after the running action
+
+// The reader under the buffer: drops a carriage return directly before a
+// line feed, and ends the input with a line feed when the last byte read was
+// none, so that the last word always has its delimiter.
+struct Reader {
+    bool interactive = false;
+    bool done = false;       // the stream is exhausted and the final byte given
+    bool pending_cr = false;
+    bool any = false;        // a byte was given since the last restart
+    char last = 0;
+} rd;
+
+std::vector<uint32_t> state_stack;
+
+void reset_reader() {
+    rd = Reader();
+    rd.interactive = yyin != nullptr && isatty(fileno(yyin));
+}
+
+// Reads raw bytes from yyin: one at a time on a terminal.
+int read_raw(char* dst, int max) {
+    if (rd.interactive) {
+        int c = getc(yyin);
+        if (c == EOF) {
+            if (ferror(yyin)) yy_fatal_error("input in flex scanner failed");
+            return 0;
+        }
+        dst[0] = static_cast<char>(c);
+        return 1;
+    }
+    errno = 0;
+    size_t n;
+    while ((n = fread(dst, 1, static_cast<size_t>(max), yyin)) == 0 && ferror(yyin)) {
+        if (errno != EINTR) yy_fatal_error("input in flex scanner failed");
+        errno = 0;
+        clearerr(yyin);
+    }
+    return static_cast<int>(n);
+}
+
+// Fills dst with up to max (>= 2) filtered bytes; 0 at the end of the input.
+int read_input(char* dst, int max) {
+    int out = 0;
+    while (out == 0 && !rd.done) {
+        char raw[YY_READ_BUF_SIZE];
+        int want = rd.interactive ? 1 : max - 1;
+        int n = read_raw(raw, want);
+        if (n == 0) {
+            if (rd.pending_cr) {
+                dst[out++] = '\r';
+                rd.pending_cr = false;
+                rd.last = '\r';
+                rd.any = true;
+            }
+            if (rd.any && rd.last != '\n' && out < max) {
+                dst[out++] = '\n';
+                rd.last = '\n';
+            }
+            rd.done = true;
+            break;
+        }
+        for (int i = 0; i < n; ++i) {
+            char c = raw[i];
+            if (rd.pending_cr) {
+                rd.pending_cr = false;
+                if (c != '\n') dst[out++] = '\r';
+            }
+            if (c == '\r') {
+                rd.pending_cr = true;
+                continue;
+            }
+            dst[out++] = c;
+        }
+        if (out > 0) {
+            rd.any = true;
+            rd.last = dst[out - 1];
+        }
+    }
+    return out;
+}
+
+// Makes room and reads more input behind the buffered bytes; false at the end
+// of the input. The text of the current token moves to the front.
+bool fill_buffer(int* walk_pos) {
+    if (rd.done) return false;
+    int keep = n_chars - text_begin;
+    if (text_begin > 0) {
+        std::memmove(buf, buf + text_begin, static_cast<size_t>(keep));
+        cur -= text_begin;
+        *walk_pos -= text_begin;
+        n_chars = keep;
+        text_begin = 0;
+    }
+    int room = YY_BUF_SIZE - keep - 1;
+    if (room <= 1) yy_fatal_error("input buffer overflow, can't enlarge buffer because scanner uses REJECT");
+    if (room > YY_READ_BUF_SIZE) room = YY_READ_BUF_SIZE;
+    int n = read_input(buf + n_chars, room);
+    n_chars += n;
+    return n > 0;
+}
+
+void unput_byte(char c) {
+    if (next_pos < 2) {
+        // Move the buffered bytes to the end of the buffer to make room.
+        int shift = YY_BUF_SIZE - n_chars;
+        if (shift > 0) {
+            std::memmove(buf + shift, buf, static_cast<size_t>(n_chars));
+            next_pos += shift;
+            cur += shift;
+            text_begin += shift;
+            n_chars += shift;
+        }
+        if (next_pos < 2) yy_fatal_error("flex scanner push-back overflow");
+    }
+    buf[--next_pos] = c;
+}
+
+// yytext = the text from text_begin to end.
+void set_text(int end) {
+    int len = end - text_begin;
+    if (len >= YYLMAX) yy_fatal_error("token too large, exceeds YYLMAX");
+    std::memcpy(yytext, buf + text_begin, static_cast<size_t>(len));
+    yytext[len] = '\0';
+    yyleng = len;
+}
+
+std::string_view text() { return std::string_view(yytext, static_cast<size_t>(yyleng)); }
+
+vek_lex_object* record(int rec) {
+    switch (rec) {
+        case tarsel::REC_CLIT1: return token_clit1;
+        case tarsel::REC_CLIT2: return token_clit2;
+        case tarsel::REC_CLIT3: return token_clit3;
+        default: return token;
+    }
+}
+
+uint32_t step_state(const tarsel::ScannerTables& t, uint32_t s, uint16_t cls) {
+    uint32_t lo = t.trans_begin[s], hi = t.trans_begin[s + 1];
+    while (lo < hi) {
+        uint32_t mid = (lo + hi) / 2;
+        uint16_t c = t.trans_class[mid];
+        if (c == cls) return t.trans_next[mid];
+        if (c < cls) lo = mid + 1;
+        else hi = mid;
+    }
+    return 0;
+}
+
+enum class Outcome { Reject, GoOn, Return };
+
+void yymore_() { more = true; }
+void yyless0() {
+    next_pos = text_begin;
+    more = false;
+}
+
+Outcome run_action(uint32_t rule) {
+    const tarsel::ScannerTables& t = *yy_tables;
+    const tarsel::RuleEntry& e = t.rules[rule];
+    const tarsel::Op* op = t.ops + e.op_begin;
+    const tarsel::Op* end = op + e.op_count;
+    bool flag = false;
+    for (; op != end; ++op) {
+        std::string_view str(t.strings + op->str, static_cast<size_t>(op->value));
+        switch (op->code) {
+            case tarsel::OP_GATE:
+                if (!valid_scan()) return Outcome::Reject;
+                break;
+            case tarsel::OP_NEW: new_column_token(record(op->rec), LABEL_NON_APPLICABLE, "NA"); break;
+            case tarsel::OP_LEMMA_MATCH: set_lemma_token(record(op->rec), concat(text(), str)); break;
+            case tarsel::OP_LEMMA_NOACC: {
+                std::string stem(text());
+                eliminar_acento(stem);
+                set_lemma_token(record(op->rec), concat(stem, str));
+                break;
+            }
+            case tarsel::OP_LEMMA_LITERAL: set_lemma_token(record(op->rec), str); break;
+            case tarsel::OP_LEMMA_COLLAPSE: set_lemma_token(record(op->rec), remove_extra_blanks(text())); break;
+            case tarsel::OP_LEMMA_TEXT: set_lemma_token(record(op->rec), text()); break;
+            case tarsel::OP_SET: set_int_token(record(op->rec), op->attr, op->value); break;
+            case tarsel::OP_TEST: flag = get_int_token(token, op->attr) == op->value; break;
+            case tarsel::OP_TEST_OR:
+                if (!flag) flag = get_int_token(token, op->attr) == op->value;
+                break;
+            case tarsel::OP_SET_IF_TRUE:
+                if (flag) set_int_token(record(op->rec), op->attr, op->value);
+                break;
+            case tarsel::OP_SET_IF_FALSE:
+                if (!flag) set_int_token(record(op->rec), op->attr, op->value);
+                break;
+            case tarsel::OP_ABANDON_IF_FALSE:
+                if (!flag) {
+                    yymore_();
+                    start_condition = kDiscardAnalysis;
+                    return Outcome::GoOn;
+                }
+                break;
+            case tarsel::OP_COUNTER_WORDS:
+                set_counter_token(token, static_cast<int>(word_counter));
+                word_counter = 0;
+                break;
+            case tarsel::OP_AUX: aux_word = std::string(text()); break;
+            case tarsel::OP_WORD: copy_word(); break;
+            case tarsel::OP_COPY_COLUMN: copy_column_token(token); break;
+            case tarsel::OP_WORD_MATCH: set_word_token(record(op->rec), text()); break;
+            case tarsel::OP_WORD_LITERAL: set_word_token(record(op->rec), str); break;
+            case tarsel::OP_WORD_LAST: {
+                size_t n = std::min<size_t>(static_cast<size_t>(op->value), text().size());
+                set_word_token(record(op->rec), text().substr(text().size() - n));
+                break;
+            }
+            case tarsel::OP_CLITIC: {
+                vek_lex_object* r = record(op->rec);
+                rm_column_token(r);
+                new_column_token(r, LABEL_NON_APPLICABLE, "NA");
+                set_counter_token(token, op->value);
+                word_counter = 0;
+                break;
+            }
+            case tarsel::OP_INIT_ENCLITIC: initialize_enclitic(); break;
+            case tarsel::OP_UNPUT:
+                for (size_t i = str.size(); i-- > 0;) unput_byte(str[i]);
+                break;
+            case tarsel::OP_BEGIN_SCAN: begin_scan(); break;
+            case tarsel::OP_BACK:
+                yyless0();
+                start_condition = kInitial;
+                return Outcome::GoOn;
+            case tarsel::OP_ON:
+                yymore_();
+                start_condition = op->value;
+                return Outcome::GoOn;
+            case tarsel::OP_ABANDON:
+                yymore_();
+                start_condition = kDiscardAnalysis;
+                return Outcome::GoOn;
+            case tarsel::OP_RETURN:
+                start_condition = kInitial;
+                return Outcome::Return;
+            case tarsel::OP_CONTINUE:
+                start_condition = kInitial;
+                return Outcome::GoOn;
+            case tarsel::OP_FINISH_WORD:
+                if (IS_EMPTY_INT_LIST(token->category)) {
+                    new_column_token(token, LABEL_NON_APPLICABLE, "NA");
+                    set_word_token(token, text());
+                    set_category_token(token, CATEGORY_UNKNOWN);
+                }
+                start_condition = kInitial;
+                return Outcome::Return;
+            case tarsel::OP_DISCARD:
+                rm_column_token(token);
+                aux_word.reset();
+                yyless0();
+                start_condition = kInitial;
+                return Outcome::GoOn;
+            case tarsel::OP_CATCH_ALL:
+                yymore_();
+                start_condition = kFinishWord;
+                return Outcome::GoOn;
+            default:
+                yy_fatal_error("fatal flex scanner internal error--no action found");
+        }
+    }
+    yy_fatal_error("fatal flex scanner internal error--no action found");
+}
+
+void start_scanner() {
+    if (yyin == nullptr) yyin = stdin;
+    if (yyout == nullptr) yyout = stdout;
+    if (buf == nullptr) {
+        buf = static_cast<char*>(std::malloc(YY_BUF_SIZE + 2));
+        if (buf == nullptr) yy_fatal_error("out of dynamic memory in yy_create_buffer()");
+        state_stack.resize(YY_BUF_SIZE + 2);
+    }
+    n_chars = text_begin = cur = 0;
+    more = false;
+    reset_reader();
+    started = true;
+}
+
+}  // namespace
+
+void yy_fatal_error(const char* msg) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", msg);
+    std::exit(1);
+}
+
+int yy_start_condition() { return start_condition; }
+
+void yyrestart(FILE* file) {
+    yyin = file;
+    if (started) {
+        n_chars = text_begin = cur = 0;
+        more = false;
+        reset_reader();
+    }
+}
+
+int yylex() {
+    reset_token(token);
+    reset_token(token_clit1);
+    reset_token(token_clit2);
+    reset_token(token_clit3);
+    begin_scan();
+    if (!started) start_scanner();
+    const tarsel::ScannerTables& t = *yy_tables;
+
+    for (;;) {
+        if (!more) text_begin = cur;
+        more = false;
+
+        // Walk the automaton as far as it goes, one state per byte.
+        int pos = cur;
+        uint32_t state = t.condition_start[start_condition];
+        state_stack[0] = state;
+        int walked = 0;
+        for (;;) {
+            if (pos == n_chars && !fill_buffer(&pos)) break;
+            uint32_t next = step_state(t, state, t.byte_class[static_cast<unsigned char>(buf[pos])]);
+            if (next == 0) break;
+            state = next;
+            ++pos;
+            state_stack[++walked] = state;
+        }
+        int match_start = pos - walked;  // cur, after any move of the buffer
+        if (match_start == n_chars) {
+            // Nothing is left to match: the end of the input.
+            yywrap();
+            n_chars = text_begin = cur = 0;
+            more = false;
+            reset_reader();
+            return 0;
+        }
+
+        // The candidates, longest first, then in rule order.
+        Outcome outcome = Outcome::Reject;
+        for (int len = walked; len > 0 && outcome == Outcome::Reject; --len) {
+            uint32_t s = state_stack[len];
+            for (uint32_t a = t.accept_begin[s]; a < t.accept_begin[s + 1]; ++a) {
+                uint32_t rule = t.accept_rule[a];
+                const tarsel::RuleEntry& e = t.rules[rule];
+                int head = e.head_len >= 0 ? e.head_len : len - e.trail_len;
+                set_text(match_start + head);
+                next_pos = match_start + head;
+                outcome = run_action(rule);
+                if (outcome != Outcome::Reject) break;
+            }
+        }
+        if (outcome == Outcome::Reject) {
+            // The default rule: one byte, echoed with the kept text.
+            set_text(match_start + 1);
+            std::fwrite(yytext, 1, static_cast<size_t>(yyleng), yyout);
+            next_pos = match_start + 1;
+            outcome = Outcome::GoOn;
+        }
+        cur = next_pos;
+        if (outcome == Outcome::Return) return 1;
+    }
+}

@@ -1,0 +1,29 @@
+// The compiled scanner: every rule's action as steps, and the writer of the
+// generated table source.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dfa.h"
+#include "engine/tables.h"
+#include "ruledata.h"
+
+namespace rulec {
+
+struct Compiled {
+    std::vector<tarsel::Op> ops;
+    std::string strings;
+    std::vector<tarsel::RuleEntry> rules;  // [num_rules + 1]
+};
+
+Compiled compile_actions(const RuleFile& rf);
+
+// Writes the C++ source of the tables under the given symbol name.
+std::string emit_tables(const RuleFile& rf, const Dfa& dfa, const Compiled& c, const std::string& name,
+                        const std::string& source_name);
+
+// Bytes the tables take in memory.
+size_t table_bytes(const Dfa& dfa, const Compiled& c);
+
+}  // namespace rulec

@@ -1,0 +1,152 @@
+// rulec: the rule compiler. Reads the rule folder's index and block files,
+// checks the counts, and writes the scanner tables as C++ source; --list and
+// --stats print the rules and their counts for review.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "dfa.h"
+#include "emit.h"
+#include "ruledata.h"
+
+using namespace rulec;
+
+namespace {
+
+void usage() {
+    std::fputs(
+        "usage: rulec INDEX [-o OUTPUT.cpp] [--name SYMBOL] [--list] [--stats]\n"
+        "  -o FILE     write the scanner tables as C++ source\n"
+        "  --name SYM  the symbol of the tables (default tarsel_scanner_tables)\n"
+        "  --list      print every rule, one line each, tab-separated\n"
+        "  --stats     print the counts per block and per kind\n",
+        stderr);
+}
+
+// The counts against the index. Prints the table when asked; returns false
+// on a mismatch.
+bool check_counts(const RuleFile& rf, bool print) {
+    bool ok = true;
+    bool all_complete = true;
+    if (print) std::printf("%-45s %8s %8s  %s\n", "block", "rules", "expected", "status");
+    for (const Block& b : rf.blocks) {
+        const char* status = "ok";
+        if (b.status == Block::ABSENT) {
+            status = "absent";
+            all_complete = false;
+        } else if (b.status == Block::PARTIAL) {
+            status = "partial";
+            all_complete = false;
+            if (b.rule_count > b.expected) {
+                status = "TOO MANY";
+                ok = false;
+            }
+        } else if (b.rule_count != b.expected) {
+            status = "MISMATCH";
+            ok = false;
+        }
+        if (print) std::printf("%-45s %8d %8d  %s\n", b.file.c_str(), b.rule_count, b.expected, status);
+        if (!print && std::strcmp(status, "MISMATCH") == 0)
+            std::fprintf(stderr, "rulec: %s holds %d rules, the index says %d\n", b.file.c_str(), b.rule_count,
+                         b.expected);
+        if (!print && std::strcmp(status, "TOO MANY") == 0)
+            std::fprintf(stderr, "rulec: %s holds %d rules, more than the %d of the index\n", b.file.c_str(),
+                         b.rule_count, b.expected);
+    }
+    std::map<std::string, int> kinds;
+    int gate = 0;
+    for (const Rule& r : rf.rules) {
+        ++kinds[kind_name(r.kind)];
+        if (kind_has_gate(r.kind)) ++gate;
+    }
+    if (print) std::printf("\n%-20s %8s %8s\n", "kind", "rules", "expected");
+    for (int k = 0; k < tarsel::NUM_KINDS; ++k) {
+        std::string n = kind_name(k);
+        auto e = rf.expected_kinds.find(n);
+        int expected = e == rf.expected_kinds.end() ? -1 : e->second;
+        const char* mark = "";
+        if (all_complete && expected >= 0 && kinds[n] != expected) {
+            mark = "  MISMATCH";
+            ok = false;
+            if (!print) std::fprintf(stderr, "rulec: %d %s rules, the index says %d\n", kinds[n], n.c_str(), expected);
+        }
+        if (print) std::printf("%-20s %8d %8d%s\n", n.c_str(), kinds[n], expected, mark);
+    }
+    const char* mark = "";
+    if (all_complete && rf.expected_gate >= 0 && gate != rf.expected_gate) {
+        mark = "  MISMATCH";
+        ok = false;
+        if (!print) std::fprintf(stderr, "rulec: %d gated rules, the index says %d\n", gate, rf.expected_gate);
+    }
+    if (print) {
+        std::printf("%-20s %8d %8d%s\n", "gate", gate, rf.expected_gate, mark);
+        std::printf("%-20s %8zu\n", "total", rf.rules.size());
+        if (!all_complete) std::printf("(totals by kind are checked once every block is complete)\n");
+    }
+    return ok;
+}
+
+void list_rules(const RuleFile& rf) {
+    for (const Rule& r : rf.rules) {
+        std::printf("%d\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", r.number, rf.conditions[r.condition].c_str(),
+                    kind_name(r.kind), r.pattern.head_text.c_str(), r.pattern.trail_text.c_str(),
+                    lemma_text(r).c_str(), constants_text(r, rf).c_str(), end_text(r, rf).c_str());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string index, output, name = "tarsel_scanner_tables";
+    bool list = false, stats = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "-o" && i + 1 < argc) output = argv[++i];
+        else if (a == "--name" && i + 1 < argc) name = argv[++i];
+        else if (a == "--list") list = true;
+        else if (a == "--stats") stats = true;
+        else if (!a.empty() && a[0] != '-' && index.empty()) index = a;
+        else {
+            usage();
+            return 2;
+        }
+    }
+    if (index.empty()) {
+        usage();
+        return 2;
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    RuleFile rf;
+    if (!read_rule_file(index, &rf)) return 1;
+    if (list) list_rules(rf);
+    bool counts_ok = check_counts(rf, stats);
+    if (!counts_ok && !stats) return 1;
+    if (output.empty() && !stats) return counts_ok ? 0 : 1;
+
+    Dfa dfa = build_dfa(rf);
+    Compiled c = compile_actions(rf);
+    if (!output.empty()) {
+        if (!counts_ok) return 1;
+        std::string src = emit_tables(rf, dfa, c, name, index);
+        std::string tmp = output + ".tmp";
+        std::ofstream out(tmp, std::ios::binary);
+        out << src;
+        out.close();
+        if (!out || std::rename(tmp.c_str(), output.c_str()) != 0) {
+            std::fprintf(stderr, "rulec: cannot write %s\n", output.c_str());
+            return 1;
+        }
+    }
+    if (stats) {
+        size_t transitions = 0;
+        for (const auto& t : dfa.trans) transitions += t.size();
+        double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        std::printf("\nautomaton: %zu states, %zu transitions, %d byte classes, %zu steps, %zu string bytes\n",
+                    dfa.trans.size(), transitions, dfa.num_classes, c.ops.size(), c.strings.size());
+        std::printf("tables: %zu bytes; built in %.2f s\n", table_bytes(dfa, c), secs);
+    }
+    return counts_ok ? 0 : 1;
+}

@@ -1,0 +1,354 @@
+// Pattern parser: letters match in either case; {D}, {B}, {W} and . are the
+// named byte sets; [..] classes, (a|b), *, +, ?; "quoted" literals and \c
+// escapes; a top-level / starts the trailing context.
+#include "pattern.h"
+
+#include <cctype>
+
+namespace rulec {
+
+ByteSet set_delimiters() {
+    ByteSet s;
+    for (unsigned char c : std::string("\t\n !\"(),-.:;?`")) s.set(c);
+    return s;
+}
+ByteSet set_separators() {
+    ByteSet s;
+    for (unsigned char c : std::string("\t\n \"")) s.set(c);
+    return s;
+}
+ByteSet set_word_bytes() {
+    // Every byte but the delimiters. NUL counts as a word byte: input text
+    // may hold one, and it must neither end nor truncate the word.
+    return ~set_delimiters();
+}
+ByteSet set_any() {
+    ByteSet s;
+    s.set();
+    s.reset('\n');
+    return s;
+}
+
+namespace {
+
+ByteSet byte_folded(unsigned char c) {
+    ByteSet s;
+    s.set(c);
+    if (c >= 'a' && c <= 'z') s.set(c - 'a' + 'A');
+    if (c >= 'A' && c <= 'Z') s.set(c - 'A' + 'a');
+    return s;
+}
+
+class Parser {
+public:
+    Parser(const std::string& text, bool blank_sep, Regex* re, std::string* display)
+        : s_(text), blank_sep_(blank_sep), re_(re), disp_(display) {}
+
+    bool run(std::string* error) {
+        int root = parse_alt();
+        if (ok_ && pos_ != s_.size()) fail(std::string("unexpected '") + s_[pos_] + "'");
+        if (!ok_) {
+            *error = err_;
+            return false;
+        }
+        re_->root = root;
+        return true;
+    }
+
+private:
+    int add(PatNode n) {
+        re_->nodes.push_back(std::move(n));
+        return static_cast<int>(re_->nodes.size()) - 1;
+    }
+    int add_set(const ByteSet& s) { return add(PatNode{PatNode::SET, s, {}}); }
+    void fail(const std::string& m) {
+        if (ok_) err_ = m + " in pattern \"" + s_ + "\"";
+        ok_ = false;
+    }
+    bool at_end() const { return pos_ >= s_.size(); }
+
+    int parse_alt() {
+        std::vector<int> alts{parse_cat()};
+        while (ok_ && !at_end() && s_[pos_] == '|') {
+            ++pos_;
+            *disp_ += '|';
+            alts.push_back(parse_cat());
+        }
+        if (alts.size() == 1) return alts[0];
+        return add(PatNode{PatNode::ALT, {}, alts});
+    }
+
+    int parse_cat() {
+        std::vector<int> items;
+        while (ok_ && !at_end() && s_[pos_] != '|' && s_[pos_] != ')') items.push_back(parse_repeat());
+        if (items.empty()) return add(PatNode{PatNode::EMPTY, {}, {}});
+        if (items.size() == 1) return items[0];
+        return add(PatNode{PatNode::CAT, {}, items});
+    }
+
+    int parse_repeat() {
+        int n = parse_atom();
+        while (ok_ && !at_end() && (s_[pos_] == '*' || s_[pos_] == '+' || s_[pos_] == '?')) {
+            char op = s_[pos_++];
+            *disp_ += op;
+            PatNode::Kind k = op == '*' ? PatNode::STAR : op == '+' ? PatNode::PLUS : PatNode::OPT;
+            n = add(PatNode{k, {}, {n}});
+        }
+        return n;
+    }
+
+    // A byte written in a pattern: an escape or the byte itself.
+    bool read_byte(unsigned char* c) {
+        if (at_end()) return false;
+        if (s_[pos_] == '\\') {
+            if (pos_ + 1 >= s_.size()) {
+                fail("a backslash at the end");
+                return false;
+            }
+            char e = s_[pos_ + 1];
+            pos_ += 2;
+            if (e == 't') {
+                *c = '\t';
+                *disp_ += "\\t";
+            } else if (e == 'n') {
+                *c = '\n';
+                *disp_ += "\\n";
+            } else {
+                *c = static_cast<unsigned char>(e);
+                *disp_ += static_cast<char>(std::tolower(static_cast<unsigned char>(e)));
+            }
+            return true;
+        }
+        *c = static_cast<unsigned char>(s_[pos_++]);
+        *disp_ += static_cast<char>(std::tolower(*c));
+        return true;
+    }
+
+    int parse_atom() {
+        char c = s_[pos_];
+        switch (c) {
+            case '(': {
+                ++pos_;
+                *disp_ += '(';
+                int n = parse_alt();
+                if (at_end() || s_[pos_] != ')') {
+                    fail("missing ')'");
+                    return n;
+                }
+                ++pos_;
+                *disp_ += ')';
+                // A group is its alternative; wrap it so a repeat applies to all of it.
+                return n;
+            }
+            case '[':
+                return parse_class();
+            case '{': {
+                size_t close = s_.find('}', pos_);
+                if (close == std::string::npos) {
+                    fail("missing '}'");
+                    return add(PatNode{PatNode::EMPTY, {}, {}});
+                }
+                std::string name = s_.substr(pos_ + 1, close - pos_ - 1);
+                *disp_ += s_.substr(pos_, close - pos_ + 1);
+                pos_ = close + 1;
+                if (name == "D") return add_set(set_delimiters());
+                if (name == "B") return add_set(set_separators());
+                if (name == "W") return add_set(set_word_bytes());
+                fail("unknown byte set {" + name + "}");
+                return add(PatNode{PatNode::EMPTY, {}, {}});
+            }
+            case '.':
+                ++pos_;
+                *disp_ += '.';
+                return add_set(set_any());
+            case '"': {
+                ++pos_;
+                std::vector<int> items;
+                while (!at_end() && s_[pos_] != '"') {
+                    unsigned char b;
+                    if (!read_byte(&b)) break;
+                    items.push_back(add_set(byte_folded(b)));
+                }
+                if (at_end()) {
+                    fail("missing closing '\"'");
+                    return add(PatNode{PatNode::EMPTY, {}, {}});
+                }
+                ++pos_;
+                if (items.empty()) return add(PatNode{PatNode::EMPTY, {}, {}});
+                if (items.size() == 1) return items[0];
+                return add(PatNode{PatNode::CAT, {}, items});
+            }
+            case ' ':
+                if (blank_sep_) {
+                    ++pos_;
+                    *disp_ += ' ';
+                    int b = add_set(set_separators());
+                    return add(PatNode{PatNode::PLUS, {}, {b}});
+                }
+                fail("a blank (write \\  or \" \" for a blank byte)");
+                return add(PatNode{PatNode::EMPTY, {}, {}});
+            case '*':
+            case '+':
+            case '?':
+            case ']':
+            case '}':
+                fail(std::string("misplaced '") + c + "'");
+                ++pos_;
+                return add(PatNode{PatNode::EMPTY, {}, {}});
+            default: {
+                unsigned char b;
+                read_byte(&b);
+                return add_set(byte_folded(b));
+            }
+        }
+    }
+
+    int parse_class() {
+        size_t start = pos_;
+        ++pos_;
+        bool negate = false;
+        if (!at_end() && s_[pos_] == '^') {
+            negate = true;
+            ++pos_;
+        }
+        ByteSet set;
+        bool first = true;
+        std::string sink;
+        std::string* saved = disp_;
+        disp_ = &sink;
+        while (ok_ && !at_end() && (s_[pos_] != ']' || first)) {
+            first = false;
+            unsigned char lo;
+            if (!read_byte(&lo)) break;
+            unsigned char hi = lo;
+            if (pos_ + 1 < s_.size() && s_[pos_] == '-' && s_[pos_ + 1] != ']') {
+                ++pos_;
+                if (!read_byte(&hi)) break;
+                if (hi < lo) fail("a range backwards");
+            }
+            for (int b = lo; b <= hi; ++b) set |= byte_folded(static_cast<unsigned char>(b));
+        }
+        disp_ = saved;
+        if (at_end()) {
+            fail("missing ']'");
+            return add(PatNode{PatNode::EMPTY, {}, {}});
+        }
+        ++pos_;
+        for (size_t i = start; i < pos_; ++i)
+            *disp_ += static_cast<char>(std::tolower(static_cast<unsigned char>(s_[i])));
+        if (negate) set.flip();
+        return add_set(set);
+    }
+
+    const std::string& s_;
+    bool blank_sep_;
+    Regex* re_;
+    std::string* disp_;
+    size_t pos_ = 0;
+    bool ok_ = true;
+    std::string err_;
+};
+
+// Where the trailing context starts: a '/' outside quotes, classes and escapes.
+size_t find_trail_slash(const std::string& s) {
+    bool quoted = false;
+    bool in_class = false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (c == '\\') {
+            ++i;
+            continue;
+        }
+        if (quoted) {
+            if (c == '"') quoted = false;
+            continue;
+        }
+        if (in_class) {
+            if (c == ']') in_class = false;
+            continue;
+        }
+        if (c == '"') quoted = true;
+        else if (c == '[') {
+            in_class = true;
+            if (i + 1 < s.size() && s[i + 1] == ']') ++i;
+        } else if (c == '/')
+            return i;
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
+bool parse_regex(const std::string& text, bool blank_is_separator, Regex* out, std::string* display,
+                 std::string* error) {
+    *out = Regex();
+    display->clear();
+    Parser p(text, blank_is_separator, out, display);
+    return p.run(error);
+}
+
+bool parse_pattern(const std::string& text, bool blank_is_separator, Pattern* out, std::string* error) {
+    *out = Pattern();
+    size_t slash = find_trail_slash(text);
+    std::string head = text.substr(0, slash);
+    if (!parse_regex(head, blank_is_separator, &out->head, &out->head_text, error)) return false;
+    if (slash != std::string::npos) {
+        out->has_trail = true;
+        std::string trail = text.substr(slash + 1);
+        if (trail.empty()) {
+            *error = "an empty trailing context in pattern \"" + text + "\"";
+            return false;
+        }
+        if (find_trail_slash(trail) != std::string::npos) {
+            *error = "two trailing contexts in pattern \"" + text + "\"";
+            return false;
+        }
+        if (!parse_regex(trail, blank_is_separator, &out->trail, &out->trail_text, error)) return false;
+    }
+    return true;
+}
+
+int fixed_length(const Regex& re, int node) {
+    const PatNode& n = re.nodes[node];
+    switch (n.kind) {
+        case PatNode::SET:
+            return 1;
+        case PatNode::EMPTY:
+            return 0;
+        case PatNode::CAT: {
+            int total = 0;
+            for (int k : n.kids) {
+                int l = fixed_length(re, k);
+                if (l < 0) return -1;
+                total += l;
+            }
+            return total;
+        }
+        case PatNode::ALT: {
+            int len = fixed_length(re, n.kids[0]);
+            for (int k : n.kids)
+                if (fixed_length(re, k) != len) return -1;
+            return len;
+        }
+        default: {
+            int l = fixed_length(re, n.kids[0]);
+            return l == 0 ? 0 : -1;
+        }
+    }
+}
+
+int fixed_length(const Regex& re) { return re.root < 0 ? 0 : fixed_length(re, re.root); }
+
+Regex concat(const Regex& a, const Regex& b) {
+    Regex r = a;
+    int offset = static_cast<int>(r.nodes.size());
+    for (PatNode n : b.nodes) {
+        for (int& k : n.kids) k += offset;
+        r.nodes.push_back(std::move(n));
+    }
+    r.nodes.push_back(PatNode{PatNode::CAT, {}, {a.root, b.root + offset}});
+    r.root = static_cast<int>(r.nodes.size()) - 1;
+    return r;
+}
+
+}  // namespace rulec

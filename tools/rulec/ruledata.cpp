@@ -1,0 +1,746 @@
+// Reader of the rule folder: the index, then each block file in turn.
+#include "ruledata.h"
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "token/labels.h"
+#include "token/token.h"
+
+namespace rulec {
+
+namespace {
+
+const char* const kKindNames[tarsel::NUM_KINDS] = {
+    "lexicon_stem",    "lexicon_word",  "lexicon_multiword", "immediate",
+    "contraction",     "blank",         "ending_chain",      "ending_complete",
+    "ending_abandon",  "enclitic",      "enclitic_abandon",  "frame",
+};
+
+int kind_by_name(const std::string& s) {
+    for (int k = 0; k < tarsel::NUM_KINDS; ++k)
+        if (s == kKindNames[k]) return k;
+    return -1;
+}
+
+std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+// Splits a row into fields at blanks and tabs, keeping "quoted" text and
+// backslash escapes inside their field.
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::string cur;
+    bool quoted = false, have = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (c == '\\' && i + 1 < line.size()) {
+            cur += c;
+            cur += line[++i];
+            have = true;
+            continue;
+        }
+        if (c == '"') quoted = !quoted;
+        if (!quoted && (c == ' ' || c == '\t' || c == '\r')) {
+            if (have) out.push_back(cur);
+            cur.clear();
+            have = false;
+            continue;
+        }
+        cur += c;
+        have = true;
+    }
+    if (have) out.push_back(cur);
+    return out;
+}
+
+class Reader {
+public:
+    explicit Reader(RuleFile* rf) : rf_(rf) {}
+
+    bool failed() const { return failed_; }
+
+    void error(const std::string& file, int line, const std::string& msg) {
+        std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), line, msg.c_str());
+        failed_ = true;
+    }
+
+    void read_index(const std::string& path) {
+        std::ifstream in(path);
+        if (!in) {
+            std::fprintf(stderr, "%s: cannot open the rule index\n", path.c_str());
+            failed_ = true;
+            return;
+        }
+        std::string dir;
+        size_t slash = path.rfind('/');
+        if (slash != std::string::npos) dir = path.substr(0, slash + 1);
+        std::string line;
+        int n = 0;
+        while (std::getline(in, line)) {
+            ++n;
+            std::string t = trim(line);
+            if (t.empty() || t[0] == '#') continue;
+            std::vector<std::string> f = fields(t);
+            if (f[0] == "conditions") {
+                for (size_t i = 1; i < f.size(); ++i) add_conditions(path, n, f[i]);
+            } else if (f[0] == "block") {
+                if (f.size() < 3 || f.size() > 4) {
+                    error(path, n, "expected: block FILE COUNT [partial|absent]");
+                    continue;
+                }
+                Block b;
+                b.file = f[1];
+                b.expected = std::atoi(f[2].c_str());
+                if (f.size() == 4) {
+                    if (f[3] == "partial") b.status = Block::PARTIAL;
+                    else if (f[3] == "absent") b.status = Block::ABSENT;
+                    else error(path, n, "unknown block status '" + f[3] + "'");
+                }
+                rf_->blocks.push_back(b);
+                if (b.status != Block::ABSENT) read_block(dir + b.file, static_cast<int>(rf_->blocks.size()) - 1);
+            } else if (f[0] == "kinds") {
+                for (size_t i = 1; i < f.size(); ++i) {
+                    size_t eq = f[i].find('=');
+                    if (eq == std::string::npos || kind_by_name(f[i].substr(0, eq)) < 0) {
+                        error(path, n, "expected KIND=COUNT, got '" + f[i] + "'");
+                        continue;
+                    }
+                    rf_->expected_kinds[f[i].substr(0, eq)] = std::atoi(f[i].c_str() + eq + 1);
+                }
+            } else if (f[0] == "gate" && f.size() == 2) {
+                rf_->expected_gate = std::atoi(f[1].c_str());
+            } else {
+                error(path, n, "unknown line in the index");
+            }
+        }
+    }
+
+private:
+    void add_conditions(const std::string& file, int line, const std::string& item) {
+        size_t dash = item.find('-');
+        if (dash != std::string::npos && item.compare(0, 2, "SC") == 0) {
+            int a = std::atoi(item.c_str() + 2);
+            std::string right = item.substr(dash + 1);
+            if (right.compare(0, 2, "SC") != 0) {
+                error(file, line, "bad condition range '" + item + "'");
+                return;
+            }
+            int b = std::atoi(right.c_str() + 2);
+            for (int i = a; i <= b; ++i) add_condition("SC" + std::to_string(i));
+            return;
+        }
+        add_condition(item);
+    }
+    void add_condition(const std::string& name) {
+        rf_->condition_index[name] = static_cast<int>(rf_->conditions.size());
+        rf_->conditions.push_back(name);
+    }
+
+    bool lookup_condition(const std::string& name, int* out) {
+        auto it = rf_->condition_index.find(name);
+        if (it == rf_->condition_index.end()) return false;
+        *out = it->second;
+        return true;
+    }
+
+    // "attr" or "clitN.attr": the record and the attribute; for word steps
+    // the attribute is -1.
+    bool parse_target(const std::string& s, int* rec, int* attr, std::string* err) {
+        std::string name = s;
+        *rec = tarsel::REC_TOKEN;
+        if (s.compare(0, 4, "clit") == 0 && s.size() > 6 && s[5] == '.') {
+            int n = s[4] - '0';
+            if (n < 1 || n > 3) {
+                *err = "no pronoun record '" + s.substr(0, 5) + "'";
+                return false;
+            }
+            *rec = n;
+            name = s.substr(6);
+        }
+        if (name == "word" || name == "lemma") {
+            *attr = -1;
+            return true;
+        }
+        for (int a = 0; a < NUM_INT_ATTRIBUTES; ++a) {
+            if (name == token_attribute_name(a)) {
+                *attr = a;
+                return true;
+            }
+        }
+        *err = "unknown attribute '" + name + "'";
+        return false;
+    }
+
+    bool parse_constant(const std::string& s, int* value, std::string* err) {
+        if (!label_by_name(s.c_str(), value)) {
+            *err = "unknown constant '" + s + "'";
+            return false;
+        }
+        return true;
+    }
+
+    // ATTR=CONST on any record.
+    bool parse_set(const std::string& s, int* rec, int* attr, int* value, std::string* err) {
+        size_t eq = s.find('=');
+        if (eq == std::string::npos) {
+            *err = "expected ATTRIBUTE=CONSTANT, got '" + s + "'";
+            return false;
+        }
+        if (!parse_target(s.substr(0, eq), rec, attr, err)) return false;
+        if (*attr < 0) {
+            *err = "'" + s + "': a word or lemma takes a text, not a constant";
+            return false;
+        }
+        return parse_constant(s.substr(eq + 1), value, err);
+    }
+
+    bool parse_literal(const std::string& s, std::string* out, std::string* err) {
+        if (s.size() < 2 || s.front() != '"' || s.back() != '"') {
+            *err = "expected a \"quoted\" text, got '" + s + "'";
+            return false;
+        }
+        out->clear();
+        for (size_t i = 1; i + 1 < s.size(); ++i) {
+            if (s[i] == '\\' && i + 2 < s.size()) ++i;
+            *out += s[i];
+        }
+        return true;
+    }
+
+    // One step or end; `end` receives ends. Returns false with a message.
+    bool parse_step(const std::vector<std::string>& f, size_t* i, std::vector<Step>* steps, End* end,
+                    std::string* err) {
+        const std::string& s = f[*i];
+        Step st{};
+        st.source = s;
+        auto need_no_end = [&]() {
+            if (end->kind != End::NONE) {
+                *err = "'" + s + "' after the end of the rule";
+                return false;
+            }
+            return true;
+        };
+        if (s == "->" || s.compare(0, 2, "->") == 0) {
+            std::string target = s.size() > 2 ? s.substr(2) : "";
+            if (target.empty()) {
+                if (*i + 1 >= f.size()) {
+                    *err = "'->' without a condition";
+                    return false;
+                }
+                target = f[++*i];
+            }
+            if (!need_no_end()) return false;
+            end->kind = End::ON;
+            if (!lookup_condition(target, &end->condition)) {
+                *err = "unknown condition '" + target + "'";
+                return false;
+            }
+            return true;
+        }
+        static const std::pair<const char*, End::Kind> kEnds[] = {
+            {"complete", End::COMPLETE},       {"return", End::RETURN},
+            {"abandon", End::ABANDON},         {"finish_word", End::FINISH_WORD},
+            {"discard_analysis", End::DISCARD_ANALYSIS}, {"catch_all", End::CATCH_ALL},
+        };
+        for (const auto& e : kEnds) {
+            if (s == e.first) {
+                if (!need_no_end()) return false;
+                end->kind = e.second;
+                return true;
+            }
+        }
+        if (!need_no_end()) return false;
+        if (s == "aux") {
+            st.kind = Step::AUX;
+        } else if (s == "second") {
+            st.kind = Step::SECOND;
+        } else if (s == "word=match") {
+            st.kind = Step::WORD_MATCH;
+        } else if (s == "counter=words") {
+            st.kind = Step::COUNTER_WORDS;
+        } else if (s.compare(0, 6, "lemma=") == 0) {
+            st.kind = Step::LEMMA;
+            std::string v = s.substr(6);
+            if (v.compare(0, 6, "match+") == 0) {
+                st.lemma_form = LEMMA_MATCH;
+                st.text = v.substr(6);
+            } else if (v.compare(0, 6, "noacc+") == 0) {
+                st.lemma_form = LEMMA_NOACC;
+                st.text = v.substr(6);
+            } else if (v == "collapse") {
+                st.lemma_form = LEMMA_COLLAPSE;
+            } else if (v == "text") {
+                st.lemma_form = LEMMA_TEXT;
+            } else {
+                st.lemma_form = LEMMA_LITERAL;
+                if (!parse_literal(v, &st.text, err)) return false;
+            }
+        } else if (s.compare(0, 8, "pronoun=") == 0) {
+            st.kind = Step::PRONOUN;
+            size_t at = s.find('@');
+            if (at == std::string::npos || at + 2 != s.size() || s[at + 1] < '1' || s[at + 1] > '3') {
+                *err = "expected pronoun=NAME@N with N 1, 2 or 3, got '" + s + "'";
+                return false;
+            }
+            st.text = s.substr(8, at - 8);
+            st.value = s[at + 1] - '0';
+            auto pr = pronouns_.find(st.text);
+            if (pr == pronouns_.end()) {
+                *err = "pronoun '" + st.text + "' is not defined";
+                return false;
+            }
+            st.sub = pr->second.steps;
+        } else if (s.compare(0, 7, "unput=\"") == 0) {
+            st.kind = Step::UNPUT;
+            if (!parse_literal(s.substr(6), &st.text, err)) return false;
+        } else if (s.compare(0, 8, "require(") == 0 && s.back() == ')') {
+            st.kind = Step::REQUIRE;
+            std::string body = s.substr(8, s.size() - 9);
+            size_t bar = body.find('|');
+            if (bar == std::string::npos) {
+                *err = "expected require(A=X|B=Y), got '" + s + "'";
+                return false;
+            }
+            int rec;
+            if (!parse_set(body.substr(0, bar), &rec, &st.attr, &st.value, err)) return false;
+            if (!parse_set(body.substr(bar + 1), &rec, &st.attr2, &st.value2, err)) return false;
+        } else if (s.find('?') != std::string::npos) {
+            st.kind = Step::COND_SET;
+            size_t q = s.find('?');
+            size_t colon = s.find(':', q);
+            if (colon == std::string::npos) {
+                *err = "expected A=X?B=Y:C=Z, got '" + s + "'";
+                return false;
+            }
+            int rec;
+            if (!parse_set(s.substr(0, q), &rec, &st.attr, &st.value, err)) return false;
+            if (!parse_set(s.substr(q + 1, colon - q - 1), &st.rec, &st.attr2, &st.value2, err)) return false;
+            int rec3;
+            if (!parse_set(s.substr(colon + 1), &rec3, &st.attr3, &st.value3, err)) return false;
+            if (rec3 != st.rec) {
+                *err = "both branches of '" + s + "' must set the same record";
+                return false;
+            }
+        } else {
+            size_t eq = s.find('=');
+            if (eq == std::string::npos) {
+                *err = "unknown step '" + s + "'";
+                return false;
+            }
+            int rec, attr;
+            if (!parse_target(s.substr(0, eq), &rec, &attr, err)) return false;
+            std::string v = s.substr(eq + 1);
+            if (attr < 0) {
+                if (s.substr(0, eq).find("lemma") != std::string::npos) {
+                    *err = "a pronoun's lemma is set by its definition: '" + s + "'";
+                    return false;
+                }
+                st.rec = rec;
+                if (v.compare(0, 5, "last(") == 0 && v.back() == ')') {
+                    st.kind = Step::WORD_LAST;
+                    st.value = std::atoi(v.c_str() + 5);
+                    if (st.value <= 0) {
+                        *err = "bad length in '" + s + "'";
+                        return false;
+                    }
+                } else {
+                    st.kind = Step::WORD_LITERAL;
+                    if (!parse_literal(v, &st.text, err)) return false;
+                }
+            } else {
+                st.kind = Step::SET;
+                st.rec = rec;
+                st.attr = attr;
+                if (!parse_constant(v, &st.value, err)) return false;
+            }
+        }
+        steps->push_back(st);
+        return true;
+    }
+
+    bool parse_steps(const std::vector<std::string>& f, size_t from, std::vector<Step>* steps, End* end,
+                     std::string* err) {
+        for (size_t i = from; i < f.size(); ++i)
+            if (!parse_step(f, &i, steps, end, err)) return false;
+        return true;
+    }
+
+    // Checks a finished rule and appends it.
+    void add_rule(Rule r) {
+        std::string where = rf_->conditions[r.condition];
+        bool initial = r.condition == 0;
+        int k = r.kind;
+        bool lexicon = k == tarsel::KIND_LEXICON_STEM || k == tarsel::KIND_LEXICON_WORD ||
+                       k == tarsel::KIND_LEXICON_MULTIWORD;
+        if ((lexicon || k == tarsel::KIND_IMMEDIATE || k == tarsel::KIND_CONTRACTION || k == tarsel::KIND_BLANK) &&
+            !initial) {
+            error(r.file, r.line, std::string("a ") + kKindNames[k] + " rule belongs to INITIAL, not " + where);
+            return;
+        }
+        if (initial && k >= tarsel::KIND_ENDING_CHAIN && k != tarsel::KIND_FRAME) {
+            error(r.file, r.line, std::string("a ") + kKindNames[k] + " rule cannot stand in INITIAL");
+            return;
+        }
+        // Which ends each kind may have.
+        End::Kind e = r.end.kind;
+        bool ok = true;
+        switch (k) {
+            case tarsel::KIND_LEXICON_STEM:
+            case tarsel::KIND_ENDING_CHAIN:
+                ok = e == End::ON;
+                break;
+            case tarsel::KIND_LEXICON_WORD:
+            case tarsel::KIND_ENDING_COMPLETE:
+                ok = e == End::COMPLETE;
+                break;
+            case tarsel::KIND_LEXICON_MULTIWORD:
+            case tarsel::KIND_ENCLITIC:
+                ok = e == End::COMPLETE || e == End::ON;
+                break;
+            case tarsel::KIND_IMMEDIATE:
+                ok = e == End::RETURN;
+                break;
+            case tarsel::KIND_CONTRACTION:
+            case tarsel::KIND_BLANK:
+            case tarsel::KIND_ENDING_ABANDON:
+            case tarsel::KIND_ENCLITIC_ABANDON:
+                ok = e == End::NONE;
+                break;
+            case tarsel::KIND_FRAME:
+                ok = e == End::FINISH_WORD || e == End::DISCARD_ANALYSIS || e == End::CATCH_ALL;
+                break;
+        }
+        if (!ok) {
+            error(r.file, r.line, std::string("this end does not fit a ") + kKindNames[k] + " rule");
+            return;
+        }
+        if ((k == tarsel::KIND_ENDING_ABANDON || k == tarsel::KIND_ENCLITIC_ABANDON || k == tarsel::KIND_BLANK) &&
+            !r.steps.empty()) {
+            error(r.file, r.line, std::string("a ") + kKindNames[k] + " rule takes no steps");
+            return;
+        }
+        for (const Step& s : r.steps) {
+            if (s.kind == Step::PRONOUN && k != tarsel::KIND_ENCLITIC) {
+                error(r.file, r.line, "only an enclitic rule reads a pronoun");
+                return;
+            }
+            if (s.kind == Step::UNPUT && k != tarsel::KIND_CONTRACTION) {
+                error(r.file, r.line, "only a contraction rule puts text back");
+                return;
+            }
+        }
+        if (k == tarsel::KIND_ENCLITIC &&
+            (r.steps.empty() || r.steps.front().kind != Step::PRONOUN)) {
+            error(r.file, r.line, "an enclitic rule starts with its pronoun=P@N");
+            return;
+        }
+        if (k == tarsel::KIND_CONTRACTION && (r.steps.size() != 1 || r.steps[0].kind != Step::UNPUT)) {
+            error(r.file, r.line, "a contraction rule has one unput=\"...\" step");
+            return;
+        }
+        // Where the head ends must never be in doubt.
+        int hl = fixed_length(r.pattern.head);
+        int tl = r.pattern.has_trail ? fixed_length(r.pattern.trail) : 0;
+        if (hl < 0 && tl < 0) {
+            error(r.file, r.line, "either the head or the trailing context must have a fixed length");
+            return;
+        }
+        r.number = static_cast<int>(rf_->rules.size()) + 1;
+        r.block = static_cast<int>(rf_->blocks.size()) - 1;
+        rf_->rules.push_back(std::move(r));
+    }
+
+    void read_block(const std::string& path, int block) {
+        std::ifstream in(path);
+        if (!in) {
+            std::fprintf(stderr, "%s: cannot open the block file\n", path.c_str());
+            failed_ = true;
+            return;
+        }
+        Block& b = rf_->blocks[block];
+        b.first_rule = static_cast<int>(rf_->rules.size());
+        pronouns_.clear();
+        int condition = 0;
+        std::string line;
+        int n = 0;
+
+        // The family being read.
+        bool in_family = false;
+        int fam_kind = 0, fam_count = 0, fam_line = 0, fam_entries = 0;
+        bool fam_have_do = false;
+        std::vector<Step> fam_steps;
+        End fam_end;
+        Regex fam_trail;
+        std::string fam_trail_text;
+        bool fam_has_trail = false;
+
+        auto close_family = [&]() {
+            if (!in_family) return;
+            if (!fam_have_do) error(path, fam_line, "a family without its 'do' line");
+            else if (fam_entries != fam_count)
+                error(path, fam_line,
+                      "the family says " + std::to_string(fam_count) + " entries but lists " +
+                          std::to_string(fam_entries));
+            in_family = false;
+        };
+
+        while (std::getline(in, line)) {
+            ++n;
+            std::string t = trim(line);
+            if (t.empty()) {
+                close_family();
+                continue;
+            }
+            if (t[0] == '#') continue;
+            std::vector<std::string> f = fields(t);
+            std::string err;
+            if (f[0] == "condition") {
+                close_family();
+                if (f.size() != 2 || !lookup_condition(f[1], &condition))
+                    error(path, n, "unknown condition '" + (f.size() > 1 ? f[1] : "") + "'");
+                continue;
+            }
+            if (f[0] == "pronoun") {
+                close_family();
+                if (f.size() < 3) {
+                    error(path, n, "expected: pronoun NAME STEPS...");
+                    continue;
+                }
+                Pronoun p;
+                End e;
+                if (!parse_steps(f, 2, &p.steps, &e, &err) || e.kind != End::NONE) {
+                    error(path, n, err.empty() ? "a pronoun has no end" : err);
+                    continue;
+                }
+                pronouns_[f[1]] = p;
+                continue;
+            }
+            if (f[0] == "family") {
+                close_family();
+                if (f.size() < 3 || kind_by_name(f[1]) < 0) {
+                    error(path, n, "expected: family KIND COUNT NAME...");
+                    continue;
+                }
+                in_family = true;
+                fam_kind = kind_by_name(f[1]);
+                fam_count = std::atoi(f[2].c_str());
+                fam_line = n;
+                fam_entries = 0;
+                fam_have_do = false;
+                fam_steps.clear();
+                fam_end = End();
+                fam_has_trail = false;
+                continue;
+            }
+            if (in_family && !fam_have_do) {
+                if (f[0] != "do") {
+                    error(path, n, "a family's second line is its 'do' line");
+                    in_family = false;
+                    continue;
+                }
+                size_t from = 1;
+                if (f.size() > 1 && f[1].compare(0, 6, "trail=") == 0) {
+                    std::string tt = f[1].substr(6);
+                    if (!parse_regex(tt, false, &fam_trail, &fam_trail_text, &err)) {
+                        error(path, n, err);
+                        in_family = false;
+                        continue;
+                    }
+                    fam_has_trail = true;
+                    from = 2;
+                }
+                if (!parse_steps(f, from, &fam_steps, &fam_end, &err)) {
+                    error(path, n, err);
+                    in_family = false;
+                    continue;
+                }
+                fam_have_do = true;
+                continue;
+            }
+            if (in_family) {
+                // Entries, comma-separated.
+                std::string rest = t;
+                size_t start = 0;
+                while (start <= rest.size()) {
+                    size_t comma = rest.find(',', start);
+                    std::string item = trim(rest.substr(start, comma == std::string::npos ? std::string::npos
+                                                                                          : comma - start));
+                    start = comma == std::string::npos ? rest.size() + 1 : comma + 1;
+                    if (item.empty()) {
+                        if (comma != std::string::npos && comma + 1 < rest.size() && trim(rest.substr(comma + 1)) != "")
+                            error(path, n, "an empty entry");
+                        continue;
+                    }
+                    ++fam_entries;
+                    Rule r;
+                    r.file = path;
+                    r.line = n;
+                    r.condition = condition;
+                    r.kind = static_cast<tarsel::RuleKind>(fam_kind);
+                    r.steps = fam_steps;
+                    r.end = fam_end;
+                    std::string pat = item;
+                    size_t arrow = item.find("->");
+                    if (arrow != std::string::npos) {
+                        pat = trim(item.substr(0, arrow));
+                        std::string lemma = trim(item.substr(arrow + 2));
+                        if (lemma.empty()) {
+                            error(path, n, "an entry with '->' and no lemma");
+                            continue;
+                        }
+                        Step ls{};
+                        ls.kind = Step::LEMMA;
+                        ls.lemma_form = LEMMA_LITERAL;
+                        ls.text = lemma;
+                        ls.source = "lemma=\"" + lemma + "\"";
+                        bool replaced = false;
+                        for (Step& s : r.steps) {
+                            if (s.kind == Step::LEMMA && !replaced) {
+                                s = ls;
+                                replaced = true;
+                            }
+                        }
+                        if (!replaced) r.steps.insert(r.steps.begin(), ls);
+                    }
+                    bool multi = fam_kind == tarsel::KIND_LEXICON_MULTIWORD;
+                    if (!parse_pattern(pat, multi, &r.pattern, &err)) {
+                        error(path, n, err);
+                        continue;
+                    }
+                    if (!r.pattern.has_trail && fam_has_trail) {
+                        r.pattern.has_trail = true;
+                        r.pattern.trail = fam_trail;
+                        r.pattern.trail_text = fam_trail_text;
+                    }
+                    add_rule(std::move(r));
+                }
+                continue;
+            }
+            // A rule row: KIND PATTERN STEPS... END
+            int k = kind_by_name(f[0]);
+            if (k < 0) {
+                error(path, n, "unknown kind or keyword '" + f[0] + "'");
+                continue;
+            }
+            if (f.size() < 2) {
+                error(path, n, "a rule without a pattern");
+                continue;
+            }
+            Rule r;
+            r.file = path;
+            r.line = n;
+            r.condition = condition;
+            r.kind = static_cast<tarsel::RuleKind>(k);
+            if (!parse_pattern(f[1], false, &r.pattern, &err) || !parse_steps(f, 2, &r.steps, &r.end, &err)) {
+                error(path, n, err);
+                continue;
+            }
+            add_rule(std::move(r));
+        }
+        close_family();
+        b.rule_count = static_cast<int>(rf_->rules.size()) - b.first_rule;
+    }
+
+    RuleFile* rf_;
+    bool failed_ = false;
+    std::map<std::string, Pronoun> pronouns_;
+};
+
+}  // namespace
+
+const char* kind_name(int kind) { return kKindNames[kind]; }
+
+bool kind_has_gate(int kind) {
+    return kind == tarsel::KIND_LEXICON_STEM || kind == tarsel::KIND_LEXICON_WORD ||
+           kind == tarsel::KIND_LEXICON_MULTIWORD;
+}
+
+}  // namespace rulec
+
+namespace rulec {
+
+bool read_rule_file(const std::string& index_path, RuleFile* out) {
+    *out = RuleFile();
+    Reader r(out);
+    r.read_index(index_path);
+    if (out->conditions.empty()) {
+        std::fprintf(stderr, "%s: no conditions declared\n", index_path.c_str());
+        return false;
+    }
+    return !r.failed();
+}
+
+namespace {
+std::string rec_prefix(int rec) { return rec == tarsel::REC_TOKEN ? "" : "clit" + std::to_string(rec) + "."; }
+std::string set_text(int rec, int attr, int value) {
+    const char* n = label_name(value);
+    return rec_prefix(rec) + token_attribute_name(attr) + "=" + (n ? n : std::to_string(value));
+}
+}  // namespace
+
+std::string lemma_text(const Rule& r) {
+    for (const Step& s : r.steps) {
+        const Step* l = nullptr;
+        if (s.kind == Step::LEMMA) l = &s;
+        if (s.kind == Step::PRONOUN)
+            for (const Step& p : s.sub)
+                if (p.kind == Step::LEMMA) l = &p;
+        if (!l) continue;
+        switch (l->lemma_form) {
+            case LEMMA_MATCH: return "match+" + l->text;
+            case LEMMA_NOACC: return "noacc+" + l->text;
+            case LEMMA_LITERAL: return "=\"" + l->text + "\"";
+            case LEMMA_COLLAPSE: return "collapse";
+            case LEMMA_TEXT: return "text";
+        }
+    }
+    return "";
+}
+
+std::string constants_text(const Rule& r, const RuleFile&) {
+    std::string out;
+    auto add = [&](const std::string& t) {
+        if (!out.empty()) out += ',';
+        out += t;
+    };
+    for (const Step& s : r.steps) {
+        switch (s.kind) {
+            case Step::SET: add(set_text(s.rec, s.attr, s.value)); break;
+            case Step::PRONOUN:
+                add("counter=" + std::to_string(s.value));
+                for (const Step& p : s.sub) {
+                    if (p.kind == Step::SET) add(set_text(s.value, p.attr, p.value));
+                    else if (p.kind == Step::WORD_LITERAL) add("clit" + std::to_string(s.value) + ".word=\"" + p.text + "\"");
+                }
+                break;
+            case Step::LEMMA: break;
+            default: add(s.source); break;
+        }
+    }
+    return out;
+}
+
+std::string end_text(const Rule& r, const RuleFile& rf) {
+    switch (r.end.kind) {
+        case End::ON: return rf.conditions[r.end.condition];
+        case End::COMPLETE: return "complete";
+        case End::RETURN: return "return";
+        case End::ABANDON: return "abandon";
+        case End::FINISH_WORD: return "return";
+        case End::DISCARD_ANALYSIS: return "INITIAL";
+        case End::CATCH_ALL: return "FINISH_WORD";
+        case End::NONE:
+            if (r.kind == tarsel::KIND_ENDING_ABANDON || r.kind == tarsel::KIND_ENCLITIC_ABANDON) return "abandon";
+            return "";
+    }
+    return "";
+}
+
+}  // namespace rulec

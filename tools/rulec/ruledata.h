@@ -1,0 +1,92 @@
+// The rule data as read from the rule folder: the conditions, the blocks in
+// rule-file order, and every rule with its kind, pattern, steps and end.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/tables.h"
+#include "pattern.h"
+
+namespace rulec {
+
+// One step of a rule's action, as written (see rules/README.md).
+struct Step {
+    enum Kind {
+        SET,            // rec.attr = value
+        LEMMA,          // lemma formation (form, text)
+        AUX,
+        WORD_MATCH,
+        WORD_LAST,      // rec.word = last `value` bytes
+        WORD_LITERAL,   // rec.word = text
+        COUNTER_WORDS,
+        PRONOUN,        // text = pronoun name, value = position
+        SECOND,
+        COND_SET,       // if token.attr == value then rec2.attr2 = value2 else rec3.attr3 = value3
+        REQUIRE,        // token.attr == value or token.attr2 == value2, else abandon
+        UNPUT,          // text
+    } kind;
+    int rec = 0;
+    int attr = 0, value = 0;
+    int attr2 = 0, value2 = 0;
+    int attr3 = 0, value3 = 0;
+    int lemma_form = 0;  // LEMMA: one of LemmaForm
+    std::string text;
+    std::string source;  // as written, for listings
+    std::vector<Step> sub;  // PRONOUN: the pronoun's own steps
+};
+
+enum LemmaForm { LEMMA_MATCH, LEMMA_NOACC, LEMMA_LITERAL, LEMMA_COLLAPSE, LEMMA_TEXT };
+
+struct End {
+    enum Kind { NONE, ON, COMPLETE, RETURN, ABANDON, FINISH_WORD, DISCARD_ANALYSIS, CATCH_ALL } kind = NONE;
+    int condition = 0;  // ON
+};
+
+struct Rule {
+    int number = 0;      // from 1, in rule-file order
+    int block = 0;       // index into RuleFile::blocks
+    int condition = 0;
+    tarsel::RuleKind kind = tarsel::KIND_FRAME;
+    Pattern pattern;
+    std::vector<Step> steps;
+    End end;
+    std::string file;
+    int line = 0;
+};
+
+struct Block {
+    std::string file;
+    int expected = 0;
+    enum Status { COMPLETE, PARTIAL, ABSENT } status = COMPLETE;
+    int first_rule = 0;  // index into rules
+    int rule_count = 0;
+};
+
+struct Pronoun {
+    std::vector<Step> steps;  // sets on the pronoun's record, lemma, word
+};
+
+struct RuleFile {
+    std::vector<std::string> conditions;
+    std::map<std::string, int> condition_index;
+    std::vector<Block> blocks;
+    std::vector<Rule> rules;
+    std::map<std::string, int> expected_kinds;
+    int expected_gate = -1;
+};
+
+const char* kind_name(int kind);
+bool kind_has_gate(int kind);
+
+// Reads the index and every block it names. On error prints "file:line:
+// message" lines to standard error and returns false.
+bool read_rule_file(const std::string& index_path, RuleFile* out);
+
+// The listing line parts of a rule.
+std::string lemma_text(const Rule& r);
+std::string constants_text(const Rule& r, const RuleFile& rf);
+std::string end_text(const Rule& r, const RuleFile& rf);
+
+}  // namespace rulec
