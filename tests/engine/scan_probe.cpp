@@ -1,12 +1,13 @@
-// Prints every record yylex delivers, column by column, with the attribute
-// names: a view of the scanner without the printers.
+// scan_probe SET: runs the scanner on standard input with the tables of a
+// rule set ("full" for the real rules, else a test set of tests/engine/rules)
+// and prints every record it delivers, column by column, head first, with
+// the attribute names; then the return value of the final call.
 #include <cstdio>
 #include <cstring>
 
 #include "engine/actions.h"
 #include "engine/scanner.h"
-
-extern const tarsel::ScannerTables tarsel_scanner_tables;
+#include "table_registry.h"
 
 namespace {
 void dump(const char* name, vek_lex_object* r) {
@@ -19,14 +20,21 @@ void dump(const char* name, vek_lex_object* r) {
             if (n && a != ATTR_COUNTER) std::printf(" %s=%s", token_attribute_name(a), n);
             else std::printf(" %s=%d", token_attribute_name(a), v);
         }
-        std::printf(" lemma=\"%s\" word=\"%s\"\n", get_lemma_token(r)->c_str(), get_word_token(r)->c_str());
+        std::printf(" lemma=\"");
+        std::fwrite(get_lemma_token(r)->data(), 1, get_lemma_token(r)->size(), stdout);
+        std::printf("\" word=\"");
+        std::fwrite(get_word_token(r)->data(), 1, get_word_token(r)->size(), stdout);
+        std::printf("\"\n");
         rm_column_token(r);
     }
 }
 }  // namespace
 
-int main() {
-    yy_tables = &tarsel_scanner_tables;
+int main(int argc, char** argv) {
+    if (argc != 2 || (yy_tables = find_rule_tables(argv[1])) == nullptr) {
+        std::fprintf(stderr, "usage: scan_probe RULE_SET\n");
+        return 2;
+    }
     token = initialize_token();
     token_clit1 = initialize_token();
     token_clit2 = initialize_token();
@@ -37,6 +45,8 @@ int main() {
         dump("clit2", token_clit2);
         dump("clit3", token_clit3);
         std::printf("--\n");
+        std::fflush(stdout);
     }
+    std::printf("end: 0\n");
     return 0;
 }

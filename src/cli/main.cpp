@@ -1,0 +1,145 @@
+// tarsel: the command line and the main loop. Reads the options, opens the
+// files they name, then prints every token of the token stream until the
+// input ends.
+#include <getopt.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/scanner.h"
+#include "output/printer.h"
+#include "output/writer.h"
+#include "stream/stream.h"
+
+extern const tarsel::ScannerTables tarsel_scanner_tables;
+
+FILE* input_file = nullptr;
+
+namespace {
+
+void usage(const char* program) {
+    std::fprintf(stderr, "\nUsage: %s [-e | -s] [-i <file>] [-o <file>] [-d <file>] [-h]\n\n", program);
+    std::fprintf(stderr, "\t-e\t\ttags in long english format\n");
+    std::fprintf(stderr, "\t-s\t\ttags in long spanish format\n");
+    std::fprintf(stderr, "\t-i <file>\treads input text from <file>\n");
+    std::fprintf(stderr, "\t-o <file>\twrites taggings to <file>\n");
+    std::fprintf(stderr, "\t-d <file>\ttries to desambiguate from matrix in <file>,\n");
+    std::fprintf(stderr, "\t\t\tand tags with disambiguation marks\n");
+    std::fprintf(stderr, "\t-h\t\tshows this help, and cancels other options\n\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A closed pipe makes the writer end the run quietly instead of a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    yy_tables = &tarsel_scanner_tables;
+
+    input_file = stdin;
+    output_file = stdout;
+    english_language_flag = 0;
+    spanish_language_flag = 0;
+    disambiguation_flag = 0;
+    opterr = 0;
+    int errflag = 0, eflag = 0, sflag = 0;
+    // Usage errors other than -h: they make the exit status 2, where a call
+    // for help alone ends with 0.
+    int hard_errors = 0;
+    const char* matrix_file = nullptr;
+
+    // The leading '-' hands operands back in place (as value 1), whatever the
+    // environment says about permutation: options after an operand are still
+    // taken, and the operand is a usage error.
+    int c;
+    while ((c = getopt(argc, argv, "-esi:o:d:h")) != -1) {
+        switch (c) {
+            case 'e':
+                if (sflag) {
+                    ++errflag;
+                    ++hard_errors;
+                } else {
+                    ++eflag;
+                    english_language_flag = 1;
+                }
+                break;
+            case 's':
+                if (eflag) {
+                    ++errflag;
+                    ++hard_errors;
+                } else {
+                    ++sflag;
+                    spanish_language_flag = 1;
+                }
+                break;
+            case 'i':
+                input_file = std::fopen(optarg, "r");
+                if (input_file != nullptr) {
+                    yyin = input_file;
+                } else {
+                    std::fprintf(stderr, "Tarsel lexer error: cannot open file %s for input. \n", optarg);
+                    ++errflag;
+                    ++hard_errors;
+                }
+                break;
+            case 'o':
+                output_file = std::fopen(optarg, "w");
+                if (output_file != nullptr) {
+                    yyout = output_file;
+                    set_output_name(optarg);
+                } else {
+                    std::fprintf(stderr, "Tarsel lexer error: cannot open file %s for output. \n", optarg);
+                    ++errflag;
+                    ++hard_errors;
+                }
+                break;
+            case 'd': {
+                FILE* f = std::fopen(optarg, "r");
+                if (f == nullptr) {
+                    std::fprintf(stderr, "Tarsel lexer warning: cannot open file %s for input (-d ignored).\n",
+                                 optarg);
+                } else {
+                    std::fclose(f);
+                    matrix_file = optarg;
+                }
+                break;
+            }
+            case 'h':
+                ++errflag;
+                break;
+            case 1:  // an operand
+            case '?':
+            default:
+                ++errflag;
+                ++hard_errors;
+                break;
+        }
+    }
+    if (optind < argc) {
+        ++errflag;
+        ++hard_errors;
+    }
+    if (errflag) {
+        usage(argv[0]);
+        return hard_errors ? 2 : 0;
+    }
+    if (matrix_file != nullptr) {
+        std::fprintf(stderr, "tarsel: -d %s: disambiguation is not available in this build\n", matrix_file);
+        return 1;
+    }
+
+    yytarsellex_initialize();
+    for (;;) {
+        vek_lex_object* actual_token = yytarsellex();
+        if (get_category_token(actual_token) == 0) break;
+        print_token(actual_token);
+    }
+    flush_output();
+    std::fclose(input_file);
+    if (std::fclose(output_file) != 0) {
+        // Everything was flushed above; a failing close still means lost output.
+        std::perror("tarsel: cannot close the output");
+        return 1;
+    }
+    return 0;
+}
