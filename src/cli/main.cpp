@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "disamb/disamb.h"
 #include "engine/scanner.h"
 #include "output/printer.h"
 #include "output/writer.h"
@@ -46,7 +47,6 @@ int main(int argc, char** argv) {
     // Usage errors other than -h: they make the exit status 2, where a call
     // for help alone ends with 0.
     int hard_errors = 0;
-    const char* matrix_file = nullptr;
 
     // The leading '-' hands operands back in place (as value 1), whatever the
     // environment says about permutation: options after an operand are still
@@ -94,14 +94,27 @@ int main(int argc, char** argv) {
                 }
                 break;
             case 'd': {
+                // The matrix is loaded at once, before the next option.
                 FILE* f = std::fopen(optarg, "r");
                 if (f == nullptr) {
                     std::fprintf(stderr, "Tarsel lexer warning: cannot open file %s for input (-d ignored).\n",
                                  optarg);
-                } else {
-                    std::fclose(f);
-                    matrix_file = optarg;
+                    break;
                 }
+                if (disambiguation_flag) {
+                    // A later -d replaces the earlier matrix.
+                    FreeMatrix();
+                    FreeTknAux(tkn_aux);
+                    tkn_aux = nullptr;
+                }
+                zzin = f;
+                matrix_file_name = optarg;
+                disambiguation_flag = 1;
+                ReadNumLabel();
+                AllocateMatrix();
+                ReadMatrix();
+                InitTemporalWindow();
+                tkn_aux = AllocateTknAux();
                 break;
             }
             case 'h':
@@ -123,16 +136,16 @@ int main(int argc, char** argv) {
         usage(argv[0]);
         return hard_errors ? 2 : 0;
     }
-    if (matrix_file != nullptr) {
-        std::fprintf(stderr, "tarsel: -d %s: disambiguation is not available in this build\n", matrix_file);
-        return 1;
-    }
 
     yytarsellex_initialize();
     for (;;) {
         vek_lex_object* actual_token = yytarsellex();
         if (get_category_token(actual_token) == 0) break;
-        print_token(actual_token);
+        if (disambiguation_flag) {
+            DisambiguatePrintToken(actual_token);
+        } else {
+            print_token(actual_token);
+        }
     }
     flush_output();
     std::fclose(input_file);
@@ -140,6 +153,10 @@ int main(int argc, char** argv) {
         // Everything was flushed above; a failing close still means lost output.
         std::perror("tarsel: cannot close the output");
         return 1;
+    }
+    if (disambiguation_flag) {
+        FreeMatrix();
+        FreeTknAux(tkn_aux);
     }
     return 0;
 }

@@ -365,6 +365,9 @@ int yylex() {
         state_stack[0] = state;
         int walked = 0;
         for (;;) {
+            // A state that no byte leads on from ends the walk without reading
+            // further: on a terminal the token of a line is due at its line end.
+            if (walked > 0 && t.trans_begin[state] == t.trans_begin[state + 1]) break;
             if (pos == n_chars && !fill_buffer(&pos)) break;
             uint32_t next = step_state(t, state, t.byte_class[static_cast<unsigned char>(buf[pos])]);
             if (next == 0) break;

@@ -1,0 +1,73 @@
+// The reader of the matrix file: the label count of the header, then every
+// cell of the matrix, line by line, in file order.
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "disamb/disamb.h"
+
+const char* matrix_file_name = nullptr;
+int num_labels = 0;
+
+void disamb_fatal(const char* message) {
+    std::fputs(message, stderr);
+    std::fputc('\n', stderr);
+    std::exit(-1);
+}
+
+// The value of a run of decimal digits of the matrix file (a label or the
+// label count). A value that does not fit an int is an error: it is never
+// taken wrapped.
+int matrix_file_number(const char* digits, long length) {
+    int value = 0;
+    auto result = std::from_chars(digits, digits + length, value);
+    if (result.ec != std::errc() || result.ptr != digits + length) {
+        std::string message = "Error: matrix file ";
+        message += matrix_file_name != nullptr ? matrix_file_name : "(unnamed)";
+        message += ": the number ";
+        message.append(digits, static_cast<std::size_t>(length));
+        message += " does not fit an int.";
+        disamb_fatal(message.c_str());
+    }
+    return value;
+}
+
+void ReadNumLabel() {
+    num_labels = ReadMatrixFile();
+    if (Dimension() != num_labels) disamb_fatal("Error: matrix file not compatible with actual configuration.");
+}
+
+void AddElementInOrder(int place, int line, int column, int element) {
+    // The tail of the cell list being built.
+    static no_ma* last_pointer = nullptr;
+    no_ma* node = new (std::nothrow) no_ma;
+    if (node == nullptr) disamb_fatal("Error: No available memory.");
+    node->labelno_ma = element;
+    node->ptr = nullptr;
+    if (place == 1) {
+        matrix[column][line] = node;
+    } else {
+        last_pointer->ptr = node;
+    }
+    last_pointer = node;
+}
+
+void ReadMatrix() {
+    for (int i = 0; i <= num_labels; ++i) {
+        for (int j = 0; j <= num_labels; ++j) {
+            int e = ReadMatrixFile();
+            if (e == 0) {
+                matrix[j][i] = nullptr;
+                continue;
+            }
+            AddElementInOrder(1, i, j, e);
+            for (e = ReadMatrixFile(); e != 0; e = ReadMatrixFile()) AddElementInOrder(2, i, j, e);
+        }
+    }
+    // What follows the last cell is never scanned. The scanner's buffer and
+    // position go with the file, so a later file starts afresh.
+    std::fclose(zzin);
+    ResetMatrixFileScanner();
+}
