@@ -59,6 +59,15 @@ struct Reader {
 
 std::vector<uint32_t> state_stack;
 
+// Every pass over a word walks INITIAL from the word's first byte over the
+// same bytes: the walk is kept and replayed until the buffer changes (a
+// refill moves its bytes, an unput rewrites them).
+std::vector<uint32_t> initial_stack;
+int initial_walked = 0;
+int initial_pos = -1;
+unsigned long buffer_epoch = 0;
+unsigned long initial_epoch = 0;
+
 void reset_reader() {
     rd = Reader();
     rd.interactive = yyin != nullptr && isatty(fileno(yyin));
@@ -132,6 +141,7 @@ bool fill_buffer(int* walk_pos) {
     if (rd.done) return false;
     int keep = n_chars - text_begin;
     if (text_begin > 0) {
+        ++buffer_epoch;
         std::memmove(buf, buf + text_begin, static_cast<size_t>(keep));
         cur -= text_begin;
         *walk_pos -= text_begin;
@@ -147,6 +157,7 @@ bool fill_buffer(int* walk_pos) {
 }
 
 void unput_byte(char c) {
+    ++buffer_epoch;
     if (next_pos < 2) {
         // Move the buffered bytes to the end of the buffer to make room.
         int shift = YY_BUF_SIZE - n_chars;
@@ -182,18 +193,6 @@ vek_lex_object* record(int rec) {
     }
 }
 
-uint32_t step_state(const tarsel::ScannerTables& t, uint32_t s, uint16_t cls) {
-    uint32_t lo = t.trans_begin[s], hi = t.trans_begin[s + 1];
-    while (lo < hi) {
-        uint32_t mid = (lo + hi) / 2;
-        uint16_t c = t.trans_class[mid];
-        if (c == cls) return t.trans_next[mid];
-        if (c < cls) lo = mid + 1;
-        else hi = mid;
-    }
-    return 0;
-}
-
 enum class Outcome { Reject, GoOn, Return };
 
 void yymore_() { more = true; }
@@ -212,8 +211,7 @@ Outcome run_action(uint32_t rule) {
         std::string_view str(t.strings + op->str, static_cast<size_t>(op->value));
         switch (op->code) {
             case tarsel::OP_GATE:
-                if (!valid_scan()) return Outcome::Reject;
-                break;
+                break;  // asked before the action runs (see yylex)
             case tarsel::OP_NEW: new_column_token(record(op->rec), LABEL_NON_APPLICABLE, "NA"); break;
             case tarsel::OP_LEMMA_MATCH: set_lemma_token(record(op->rec), concat(text(), str)); break;
             case tarsel::OP_LEMMA_NOACC: {
@@ -320,10 +318,12 @@ void start_scanner() {
         buf = static_cast<char*>(std::malloc(YY_BUF_SIZE + 2));
         if (buf == nullptr) yy_fatal_error("out of dynamic memory in yy_create_buffer()");
         state_stack.resize(YY_BUF_SIZE + 2);
+        initial_stack.resize(YY_BUF_SIZE + 2);
     }
     n_chars = text_begin = cur = 0;
     more = false;
     reset_reader();
+    ++buffer_epoch;
     started = true;
 }
 
@@ -343,6 +343,7 @@ void yyrestart(FILE* file) {
         n_chars = text_begin = cur = 0;
         more = false;
         reset_reader();
+        ++buffer_epoch;
     }
 }
 
@@ -360,20 +361,32 @@ int yylex() {
         more = false;
 
         // Walk the automaton as far as it goes, one state per byte.
+        const bool initial = start_condition == kInitial && text_begin == cur;
+        std::vector<uint32_t>& stack = initial ? initial_stack : state_stack;
         int pos = cur;
-        uint32_t state = t.condition_start[start_condition];
-        state_stack[0] = state;
         int walked = 0;
-        for (;;) {
-            // A state that no byte leads on from ends the walk without reading
-            // further: on a terminal the token of a line is due at its line end.
-            if (walked > 0 && t.trans_begin[state] == t.trans_begin[state + 1]) break;
-            if (pos == n_chars && !fill_buffer(&pos)) break;
-            uint32_t next = step_state(t, state, t.byte_class[static_cast<unsigned char>(buf[pos])]);
-            if (next == 0) break;
-            state = next;
-            ++pos;
-            state_stack[++walked] = state;
+        if (initial && cur == initial_pos && buffer_epoch == initial_epoch) {
+            walked = initial_walked;
+            pos = cur + walked;
+        } else {
+            uint32_t state = t.condition_start[start_condition];
+            stack[0] = state;
+            for (;;) {
+                // A state that no byte leads on from ends the walk without reading
+                // further: on a terminal the token of a line is due at its line end.
+                if (walked > 0 && !tarsel::has_transitions(t, state)) break;
+                if (pos == n_chars && !fill_buffer(&pos)) break;
+                uint32_t next = tarsel::next_state(t, state, t.byte_class[static_cast<unsigned char>(buf[pos])]);
+                if (next == 0) break;
+                state = next;
+                ++pos;
+                stack[++walked] = state;
+            }
+            if (initial) {
+                initial_pos = pos - walked;
+                initial_walked = walked;
+                initial_epoch = buffer_epoch;
+            }
         }
         int match_start = pos - walked;  // cur, after any move of the buffer
         if (match_start == n_chars) {
@@ -388,10 +401,12 @@ int yylex() {
         // The candidates, longest first, then in rule order.
         Outcome outcome = Outcome::Reject;
         for (int len = walked; len > 0 && outcome == Outcome::Reject; --len) {
-            uint32_t s = state_stack[len];
+            uint32_t s = stack[len];
             for (uint32_t a = t.accept_begin[s]; a < t.accept_begin[s + 1]; ++a) {
                 uint32_t rule = t.accept_rule[a];
                 const tarsel::RuleEntry& e = t.rules[rule];
+                // A candidate the gate refuses rejects before it reads its text.
+                if (t.ops[e.op_begin].code == tarsel::OP_GATE && !valid_scan()) continue;
                 int head = e.head_len >= 0 ? e.head_len : len - e.trail_len;
                 set_text(match_start + head);
                 next_pos = match_start + head;

@@ -93,11 +93,27 @@ struct ScannerTables {
     const uint32_t* trans_begin;      // [num_states + 1] into trans_class / trans_next
     const uint16_t* trans_class;      // sorted within a state
     const uint32_t* trans_next;
+    // The same transitions packed for lookup in one step: the transition of
+    // state s on class c is comb_next[comb_base[s] + c] when
+    // comb_check[comb_base[s] + c] is s; there is none otherwise.
+    uint32_t comb_size;
+    const uint32_t* comb_base;        // [num_states]
+    const uint32_t* comb_check;       // [comb_size]
+    const uint32_t* comb_next;        // [comb_size]
     const uint32_t* accept_begin;     // [num_states + 1] into accept_rule
     const uint32_t* accept_rule;      // rule numbers, ascending within a state
     const RuleEntry* rules;           // [num_rules + 1]
     const Op* ops;
     const char* strings;
 };
+
+// The state after `s` on byte class `cls`, or 0 (the dead state).
+inline uint32_t next_state(const ScannerTables& t, uint32_t s, uint32_t cls) {
+    uint32_t i = t.comb_base[s] + cls;
+    return i < t.comb_size && t.comb_check[i] == s ? t.comb_next[i] : 0;
+}
+
+// Whether any byte leads on from state s.
+inline bool has_transitions(const ScannerTables& t, uint32_t s) { return t.trans_begin[s] != t.trans_begin[s + 1]; }
 
 }  // namespace tarsel

@@ -17,21 +17,50 @@ struct STRING_LIST {
     std::vector<std::string> items;
 };
 
-void INITIALIZE_INT_LIST(INT_LIST* l);
-unsigned char IS_EMPTY_INT_LIST(const INT_LIST& l);
-void CONS_INT_LIST(INT_LIST* l, int value);
-int CAR_INT_LIST(const INT_LIST& l);
-void NEXTL_INT_LIST(INT_LIST* l);
-void RESET_INT_LIST(INT_LIST* l);
-int LENGTH_INT_LIST(const INT_LIST& l);
-
-void INITIALIZE_STRING_LIST(STRING_LIST* l);
-unsigned char IS_EMPTY_STRING_LIST(const STRING_LIST& l);
-void CONS_STRING_LIST(STRING_LIST* l, std::string_view value);
-const std::string& CAR_STRING_LIST(const STRING_LIST& l);
-void NEXTL_STRING_LIST(STRING_LIST* l);
-void RESET_STRING_LIST(STRING_LIST* l);
-int LENGTH_STRING_LIST(const STRING_LIST& l);
-
 // Ends the process: the message and a line end on standard error, status 1.
 [[noreturn]] void list_fatal(const char* message);
+// The fatal errors of the list operations.
+[[noreturn]] void cons_int_list_failed();
+[[noreturn]] void cons_string_list_failed();
+[[noreturn]] void car_int_list_failed();
+[[noreturn]] void car_string_list_failed();
+
+// The operations are small and run for every analysis: they are inline, and
+// only their fatal paths are calls.
+inline void INITIALIZE_INT_LIST(INT_LIST* l) { l->items.clear(); }
+inline unsigned char IS_EMPTY_INT_LIST(const INT_LIST& l) { return l.items.empty() ? 1 : 0; }
+inline void CONS_INT_LIST(INT_LIST* l, int value) {
+    try {
+        l->items.push_back(value);
+    } catch (...) {
+        cons_int_list_failed();
+    }
+}
+inline int CAR_INT_LIST(const INT_LIST& l) {
+    if (l.items.empty()) car_int_list_failed();
+    return l.items.back();
+}
+inline void NEXTL_INT_LIST(INT_LIST* l) {
+    if (!l->items.empty()) l->items.pop_back();
+}
+inline void RESET_INT_LIST(INT_LIST* l) { l->items.clear(); }
+inline int LENGTH_INT_LIST(const INT_LIST& l) { return static_cast<int>(l.items.size()); }
+
+inline void INITIALIZE_STRING_LIST(STRING_LIST* l) { l->items.clear(); }
+inline unsigned char IS_EMPTY_STRING_LIST(const STRING_LIST& l) { return l.items.empty() ? 1 : 0; }
+inline void CONS_STRING_LIST(STRING_LIST* l, std::string_view value) {
+    try {
+        l->items.emplace_back(value);
+    } catch (...) {
+        cons_string_list_failed();
+    }
+}
+inline const std::string& CAR_STRING_LIST(const STRING_LIST& l) {
+    if (l.items.empty()) car_string_list_failed();
+    return l.items.back();
+}
+inline void NEXTL_STRING_LIST(STRING_LIST* l) {
+    if (!l->items.empty()) l->items.pop_back();
+}
+inline void RESET_STRING_LIST(STRING_LIST* l) { l->items.clear(); }
+inline int LENGTH_STRING_LIST(const STRING_LIST& l) { return static_cast<int>(l.items.size()); }

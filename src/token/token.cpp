@@ -33,14 +33,24 @@ vek_lex_object* initialize_token() {
     return tkn;
 }
 
+// The fifteen lists in field order, for the operations that act on all of
+// them at once (written out: they run for every token).
+#define TARSEL_FOR_EACH_INT_LIST(X) \
+    X(category) X(type) X(subtype) X(gender) X(number) X(degree) X(person) X(person_number) \
+    X(lcase) X(verbal_tense) X(mode) X(counter) X(priority)
+
 void reset_token(vek_lex_object* tkn) {
-    for (int a = 0; a < NUM_INT_ATTRIBUTES; ++a) RESET_INT_LIST(&token_int_list(tkn, a));
+#define RESET_FIELD(f) RESET_INT_LIST(&tkn->f);
+    TARSEL_FOR_EACH_INT_LIST(RESET_FIELD)
+#undef RESET_FIELD
     RESET_STRING_LIST(&tkn->lemma);
     RESET_STRING_LIST(&tkn->word);
 }
 
 void new_column_token(vek_lex_object* tkn, int default_int, std::string_view default_string) {
-    for (int a = 0; a < NUM_INT_ATTRIBUTES; ++a) CONS_INT_LIST(&token_int_list(tkn, a), default_int);
+#define CONS_FIELD(f) CONS_INT_LIST(&tkn->f, default_int);
+    TARSEL_FOR_EACH_INT_LIST(CONS_FIELD)
+#undef CONS_FIELD
     CONS_STRING_LIST(&tkn->lemma, default_string);
     CONS_STRING_LIST(&tkn->word, default_string);
 }
@@ -67,9 +77,11 @@ int is_empty_token(const vek_lex_object* tkn) { return IS_EMPTY_INT_LIST(tkn->ca
 int number_of_labels_token(const vek_lex_object* tkn) { return LENGTH_INT_LIST(tkn->category); }
 
 void set_int_token(vek_lex_object* tkn, int attr, int value) {
+    // Replacing the head value in place is the same as removing it and
+    // pushing the new one.
     INT_LIST& l = token_int_list(tkn, attr);
-    NEXTL_INT_LIST(&l);
-    CONS_INT_LIST(&l, value);
+    if (l.items.empty()) CONS_INT_LIST(&l, value);
+    else l.items.back() = value;
 }
 
 int get_int_token(const vek_lex_object* tkn, int attr) {
@@ -79,10 +91,23 @@ int get_int_token(const vek_lex_object* tkn, int attr) {
 
 namespace {
 void set_string(STRING_LIST* l, std::string_view s) {
-    // The value may point into the string being replaced: copy it first.
-    std::string copy(s);
-    NEXTL_STRING_LIST(l);
-    CONS_STRING_LIST(l, copy);
+    if (l->items.empty()) {
+        CONS_STRING_LIST(l, s);
+        return;
+    }
+    // Replace the head's text in place; a value that points into it is
+    // copied first.
+    std::string& head = l->items.back();
+    if (s.data() >= head.data() && s.data() <= head.data() + head.size()) {
+        std::string copy(s);
+        head.swap(copy);
+        return;
+    }
+    try {
+        head.assign(s);
+    } catch (...) {
+        cons_string_list_failed();
+    }
 }
 }  // namespace
 

@@ -139,6 +139,46 @@ void write_array(std::ostringstream& out, const char* type, const char* name, co
 
 }  // namespace
 
+Comb pack_comb(const Dfa& dfa) {
+    // Each state's row goes to the first offset where all its classes find
+    // free slots.
+    Comb c;
+    std::vector<uint32_t>& base = c.base;
+    std::vector<uint32_t>& check = c.check;
+    std::vector<uint32_t>& next = c.next;
+    base.assign(dfa.trans.size(), 0);
+    const uint32_t kFree = 0xFFFFFFFFu;
+    size_t first_free = 0;
+    for (size_t st = 0; st < dfa.trans.size(); ++st) {
+        const auto& row = dfa.trans[st];
+        if (row.empty()) continue;
+        while (first_free < check.size() && check[first_free] != kFree) ++first_free;
+        size_t b = first_free >= row.front().first ? first_free - row.front().first : 0;
+        for (;; ++b) {
+            bool fits = true;
+            for (const auto& tr : row) {
+                size_t i = b + tr.first;
+                if (i < check.size() && check[i] != kFree) {
+                    fits = false;
+                    break;
+                }
+            }
+            if (fits) break;
+        }
+        base[st] = static_cast<uint32_t>(b);
+        for (const auto& tr : row) {
+            size_t i = b + tr.first;
+            if (i >= check.size()) {
+                check.resize(i + 1, kFree);
+                next.resize(i + 1, 0);
+            }
+            check[i] = static_cast<uint32_t>(st);
+            next[i] = tr.second;
+        }
+    }
+    return c;
+}
+
 Compiled compile_actions(const RuleFile& rf) {
     Compiled c;
     ActionBuilder b(&c);
@@ -160,6 +200,8 @@ size_t table_bytes(const Dfa& dfa, const Compiled& c) {
     size_t n = 256 * 2 + dfa.condition_start.size() * 4;
     for (const auto& t : dfa.trans) n += 4 + t.size() * 6;
     for (const auto& a : dfa.accept) n += 4 + a.size() * 4;
+    Comb comb = pack_comb(dfa);
+    n += comb.base.size() * 4 + comb.check.size() * 8;
     n += c.rules.size() * sizeof(tarsel::RuleEntry) + c.ops.size() * sizeof(tarsel::Op) + c.strings.size();
     return n;
 }
@@ -193,6 +235,13 @@ std::string emit_tables(const RuleFile& rf, const Dfa& dfa, const Compiled& c, c
     write_array(out, "uint32_t", "trans_begin", tb);
     write_array(out, "uint16_t", "trans_class", tc);
     write_array(out, "uint32_t", "trans_next", tn);
+    Comb comb = pack_comb(dfa);
+    const std::vector<uint32_t>& base = comb.base;
+    const std::vector<uint32_t>& check = comb.check;
+    const std::vector<uint32_t>& next = comb.next;
+    write_array(out, "uint32_t", "comb_base", base);
+    write_array(out, "uint32_t", "comb_check", check);
+    write_array(out, "uint32_t", "comb_next", next);
     write_array(out, "uint32_t", "accept_begin", ab);
     write_array(out, "uint32_t", "accept_rule", ar);
     out << "const tarsel::RuleEntry rules[] = {";
@@ -227,6 +276,7 @@ std::string emit_tables(const RuleFile& rf, const Dfa& dfa, const Compiled& c, c
     out << "const tarsel::ScannerTables " << name << " = {\n    " << rf.rules.size() << ", " << rf.conditions.size()
         << ", " << dfa.num_classes << ", " << dfa.trans.size()
         << ",\n    byte_class, condition_start, condition_names, trans_begin, trans_class, trans_next,\n"
+        << "    " << check.size() << ", comb_base, comb_check, comb_next,\n"
         << "    accept_begin, accept_rule, rules, ops, strings,\n};\n";
     return out.str();
 }

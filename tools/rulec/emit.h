@@ -19,6 +19,12 @@ struct Compiled {
 
 Compiled compile_actions(const RuleFile& rf);
 
+// The transitions packed into one comb (see ScannerTables).
+struct Comb {
+    std::vector<uint32_t> base, check, next;
+};
+Comb pack_comb(const Dfa& dfa);
+
 // Writes the C++ source of the tables under the given symbol name.
 std::string emit_tables(const RuleFile& rf, const Dfa& dfa, const Compiled& c, const std::string& name,
                         const std::string& source_name);
