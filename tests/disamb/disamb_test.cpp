@@ -1,0 +1,324 @@
+// The matrix file reader, the matrix labels and the label-pair matrix with
+// its temporal window.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "disamb/disamb.h"
+
+namespace {
+
+using testing::ExitedWithCode;
+using Cell = std::vector<int>;
+
+// A matrix file in a fresh temporary file; removed with the object.
+struct TempFile {
+    std::string path;
+    explicit TempFile(const std::string& text) {
+        char name[] = "/tmp/disamb_test_XXXXXX";
+        int fd = mkstemp(name);
+        path = name;
+        FILE* f = fdopen(fd, "w");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    ~TempFile() { std::remove(path.c_str()); }
+};
+
+// Reads a matrix file as -d does. The header check passes or ends the process.
+void load(const std::string& path) {
+    zzin = std::fopen(path.c_str(), "r");
+    ASSERT_NE(zzin, nullptr);
+    matrix_file_name = path.c_str();
+    ReadNumLabel();
+    AllocateMatrix();
+    ReadMatrix();
+}
+
+Cell cell(int line, int column) {
+    Cell labels;
+    for (const no_ma* n = AccedeMatrix(line, column); n != nullptr; n = n->ptr) labels.push_back(n->labelno_ma);
+    return labels;
+}
+
+int non_empty_cells() {
+    int count = 0;
+    for (int i = 0; i <= num_labels; ++i)
+        for (int j = 0; j <= num_labels; ++j) count += AccedeMatrix(i, j) != nullptr;
+    return count;
+}
+
+// A whole file: the header, the given cells (each its label lines and "N"),
+// then empty cells up to the last one.
+std::string matrix_text(const std::vector<std::string>& cells, const std::string& tail = "") {
+    std::string text = "NUM_LABELS,48\n";
+    for (const std::string& c : cells) text += c + "N\n";
+    for (std::size_t k = cells.size(); k < 49 * 49; ++k) text += "N\n";
+    return text + tail;
+}
+
+class Reader : public testing::Test {
+protected:
+    void TearDown() override { FreeMatrix(); }
+    // Loads `text` and returns what reached standard error meanwhile.
+    std::string load_text(const std::string& text) {
+        TempFile file(text);
+        testing::internal::CaptureStderr();
+        load(file.path);
+        return testing::internal::GetCapturedStderr();
+    }
+};
+
+TEST_F(Reader, ExampleFileOfSevenLines) {
+    EXPECT_EQ(load_text("NUM_LABELS,48\n13 240\n1 35\nN\nN\n17 12\nN\n"), "");
+    EXPECT_EQ(num_labels, 48);
+    EXPECT_EQ(cell(0, 0), (Cell{13, 1}));
+    EXPECT_EQ(cell(0, 1), Cell{});
+    EXPECT_EQ(cell(0, 2), Cell{17});
+    EXPECT_EQ(non_empty_cells(), 2);  // the cells the short file lacks are empty
+}
+
+// One cell (0, 0) written in various ways: what it holds and what was copied
+// to standard error.
+struct CellCase {
+    const char* name;
+    const char* text;  // the cell, up to and including its end mark
+    Cell labels;
+    const char* stray;
+};
+
+const CellCase kCellCases[] = {
+    {"indented, empty lines between", "  \t7 1\n\n\t 9   02\nN\n", {7, 9}, ""},
+    {"end mark right before the next item", "7 1\nN", {7}, ""},
+    {"blank after the second number", "7 1 \n9 1\nN\n", {9}, ""},
+    {"tab instead of blanks", "7\t1\n9 1\nN\n", {9}, ""},
+    {"label alone", "7\n9 1\nN\n", {9}, ""},
+    {"label with a leading zero", "07 1\nN\n", {}, ""},
+    {"label 0", "0 1\nN\n", {}, ""},
+    {"four numbers: the one before the last", "12 5 13 6\nN\n", {13}, ""},
+    {"label above 48 and labels twice, as they stand", "99 1\n7 1\n7 1\nN\n", {99, 7, 7}, ""},
+    {"CR LF line ends", "7 1\r\n9 1\r\nN\r\n", {7, 9}, ""},
+    {"a lone carriage return is stray", "7 1\r9 1\nN\n", {9}, "\r"},
+    {"stray bytes go to standard error", "x7 1\n#?\nN\n", {7}, "x#?"},
+    {"a lower-case n is stray", "7 1\nn\n9 1\nN\n", {7, 9}, "n"},
+    {"a stray word None ends the cell at its N", "7 1\nNone\n", {7}, "one"},
+};
+
+TEST_F(Reader, CellForms) {
+    for (const CellCase& c : kCellCases) {
+        SCOPED_TRACE(c.name);
+        // (0, 0) from the case, (0, 1) holding 5: a cell that ends early or late shifts it.
+        std::string text = "NUM_LABELS,48\n" + std::string(c.text) + "5 1\nN\n";
+        for (int k = 2; k < 49 * 49; ++k) text += "N\n";
+        EXPECT_EQ(load_text(text), c.stray);
+        EXPECT_EQ(cell(0, 0), c.labels);
+        FreeMatrix();
+    }
+}
+
+TEST_F(Reader, FileEndsInsideACell) {
+    EXPECT_EQ(load_text("NUM_LABELS,48\nN\n3 1\n4 1"), "");  // the last line has no line feed
+    EXPECT_EQ(cell(0, 1), Cell{3});
+    EXPECT_EQ(non_empty_cells(), 1);
+}
+
+TEST_F(Reader, HeaderForms) {
+    EXPECT_EQ(load_text("NUM_LABELS,048\n3 1\nN\n"), "");
+    EXPECT_EQ(cell(0, 0), Cell{3});
+    FreeMatrix();
+    // A label line of 48 before any header serves as the header.
+    EXPECT_EQ(load_text("48 1\n3 1\nN\n"), "");
+    EXPECT_EQ(cell(0, 0), Cell{3});
+    FreeMatrix();
+    // A second header inside the cells gives its count as a label.
+    EXPECT_EQ(load_text("NUM_LABELS,48\nNUM_LABELS,7\nN\n"), "");
+    EXPECT_EQ(cell(0, 0), Cell{7});
+}
+
+TEST_F(Reader, TextAfterTheLastCellIsNotScanned) {
+    EXPECT_EQ(load_text(matrix_text({"3 1\n"}, "stray text, never read\n12 1\n")), "");
+    EXPECT_EQ(cell(0, 0), Cell{3});
+    EXPECT_EQ(cell(48, 48), Cell{});
+}
+
+TEST_F(Reader, EachFileIsReadByAFreshScanner) {
+    // The first file ends right after its last end mark, so its scanner has
+    // met the end of the input; the next file is read from its start all the same.
+    std::string first = matrix_text({"3 1\n"});
+    first.pop_back();
+    EXPECT_EQ(load_text(first), "");
+    FreeMatrix();
+    EXPECT_EQ(load_text(matrix_text({"4 1\n"})), "");
+    EXPECT_EQ(cell(0, 0), Cell{4});
+}
+
+// Files whose reading ends the process: message on standard error, status -1.
+struct FatalCase {
+    const char* name;
+    std::string text;
+    const char* message;  // regular expression of the whole of standard error
+};
+
+TEST(ReaderDeath, FatalFiles) {
+    const std::string bad_count = "^Error: matrix file not compatible with actual configuration\\.\n$";
+    const FatalCase cases[] = {
+        {"empty file", "", bad_count.c_str()},
+        {"blanks only", " \n\t\n", bad_count.c_str()},
+        {"count 47", "NUM_LABELS,47\nN\n", bad_count.c_str()},
+        {"begins with an end mark", "N\nNUM_LABELS,48\n", bad_count.c_str()},
+        {"blank between comma and count", "NUM_LABELS, 48\n", bad_count.c_str()},
+        {"count beyond int", "NUM_LABELS,4294967344\n",
+         "^Error: matrix file /tmp/disamb_test_[A-Za-z0-9]+: the number 4294967344 does not fit an int\\.\n$"},
+        {"label beyond int", "NUM_LABELS,48\n99999999999 1\nN\n",
+         "^Error: matrix file /tmp/disamb_test_[A-Za-z0-9]+: the number 99999999999 does not fit an int\\.\n$"},
+    };
+    for (const FatalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFile file(c.text);
+        EXPECT_EXIT(load(file.path), ExitedWithCode(255), c.message);
+    }
+}
+
+TEST(ReaderDeath, AMatchLongerThanTheBufferEndsTheRun) {
+    TempFile file("NUM_LABELS,48\n" + std::string(20000, ' ') + "N\n");
+    EXPECT_EXIT(load(file.path), ExitedWithCode(1),
+                "^input buffer overflow, can't enlarge buffer because scanner uses REJECT\n$");
+}
+
+// ---- matrix labels ---------------------------------------------------------
+
+struct LabelCase {
+    int category;
+    int type;
+    int counter;
+    int label;
+};
+
+std::unique_ptr<vek_lex_object> one_column(int category, int type, int counter) {
+    std::unique_ptr<vek_lex_object> tkn(initialize_token());
+    new_column_token(tkn.get(), LABEL_NON_APPLICABLE, "NA");
+    set_category_token(tkn.get(), category);
+    set_type_token(tkn.get(), type);
+    set_counter_token(tkn.get(), counter);
+    return tkn;
+}
+
+TEST(GetIndex, Labels) {
+    const int NA = LABEL_NON_APPLICABLE;
+    const LabelCase cases[] = {
+        {CATEGORY_SUSTANTIVE, TYPE_COMMON, NA, 1},
+        {CATEGORY_SUSTANTIVE, TYPE_PROPER, 3, 2},  // a multi-word noun: its type alone
+        {CATEGORY_ADJECTIVE, NA, NA, 3},          // type not read
+        {CATEGORY_ADJECTIVE, TYPE_DOT, NA, 3},
+        {CATEGORY_POSSESSIVE, NA, NA, 8},
+        {CATEGORY_NUMERAL, TYPE_PARTITIVE, NA, 11},
+        {CATEGORY_NUMERAL, TYPE_MULTIPLE, NA, 12},
+        {CATEGORY_ARTICLE, NA, NA, 13},
+        {CATEGORY_PERSONAL_PRONOUN, TYPE_ENCLITIC_ATONIC, NA, 16},
+        {CATEGORY_VERB, NA, NA, 17},
+        {CATEGORY_VERB_SER, NA, NA, 17},
+        {CATEGORY_VERB_HABER, NA, 2, 17},
+        {CATEGORY_PREPOSITION, NA, NA, 18},
+        {CATEGORY_PREPOSITION, NA, 2, 19},
+        {CATEGORY_PREPOSITION, NA, 3, 19},
+        {CATEGORY_CONJUNCTION, TYPE_SUBORDINATE, NA, 21},
+        {CATEGORY_ADVERB, TYPE_NUCLEAR, NA, 22},
+        {CATEGORY_ADVERB, TYPE_MODIFIER, NA, 23},
+        {CATEGORY_ADVERB, TYPE_NUCLEAR_MODIFIER, NA, 24},
+        {CATEGORY_ADVERB, CATEGORY_RELATIVE, NA, 25},
+        {CATEGORY_ADVERB, TYPE_EXCLAMATIVE, NA, 26},
+        {CATEGORY_ADVERB, CATEGORY_INTERROGATIVE, NA, 27},
+        {CATEGORY_INTERJECTION, NA, NA, 28},
+        {CATEGORY_PUNCTUATION_MARK, TYPE_DOT, NA, 29},
+        {CATEGORY_PUNCTUATION_MARK, TYPE_QUOTES, NA, 40},
+        {CATEGORY_PUNCTUATION_MARK, TYPE_DOTS, NA, 41},
+        {CATEGORY_PERIPHERAL, TYPE_FOREIGN_WORD, NA, 42},
+        {CATEGORY_PERIPHERAL, TYPE_FORMULA, NA, 43},
+        {CATEGORY_PERIPHERAL, TYPE_ABBREVIATION, NA, 44},
+        {CATEGORY_PERIPHERAL, TYPE_SYMBOL, NA, 45},
+        {CATEGORY_PERIPHERAL, TYPE_OTHER, NA, 47},
+        {CATEGORY_UNKNOWN, NA, NA, 48},
+    };
+    for (const LabelCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.category << "/" << c.type << "/" << c.counter);
+        EXPECT_EQ(GetIndex(one_column(c.category, c.type, c.counter).get()), c.label);
+    }
+    EXPECT_EQ(Dimension(), 48);
+}
+
+TEST(GetIndex, ColumnsAwayFromTheHead) {
+    std::unique_ptr<vek_lex_object> tkn = one_column(CATEGORY_PREPOSITION, LABEL_NON_APPLICABLE, 2);
+    new_column_token(tkn.get(), LABEL_NON_APPLICABLE, "NA");
+    set_category_token(tkn.get(), CATEGORY_ARTICLE);
+    EXPECT_EQ(GetIndexAt(tkn.get(), 0), 13);
+    EXPECT_EQ(GetIndexAt(tkn.get(), 1), 19);
+    EXPECT_EQ(GetIndex(tkn.get()), 13);
+}
+
+TEST(GetIndexDeath, ColumnsWithoutALabel) {
+    const LabelCase cases[] = {
+        {CATEGORY_SUSTANTIVE, LABEL_NON_APPLICABLE, LABEL_NON_APPLICABLE, 0},
+        {CATEGORY_NUMERAL, TYPE_COMMON, LABEL_NON_APPLICABLE, 0},
+        {CATEGORY_PERSONAL_PRONOUN, TYPE_COORDINATE, LABEL_NON_APPLICABLE, 0},
+        {CATEGORY_PUNCTUATION_MARK, TYPE_FOREIGN_WORD, LABEL_NON_APPLICABLE, 0},
+        {CATEGORY_ADVERB, TYPE_DOT, LABEL_NON_APPLICABLE, 0},
+        {LABEL_NON_APPLICABLE, TYPE_COMMON, LABEL_NON_APPLICABLE, 0},
+        {300, TYPE_COMMON, LABEL_NON_APPLICABLE, 0},
+        {321, TYPE_COMMON, LABEL_NON_APPLICABLE, 0},
+    };
+    for (const LabelCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.category << "/" << c.type);
+        auto tkn = one_column(c.category, c.type, c.counter);
+        EXPECT_EXIT(GetIndex(tkn.get()), ExitedWithCode(255), "^Function GetIndex: Label not exists\n$");
+    }
+}
+
+// ---- matrix and window -----------------------------------------------------
+
+// Every cell k of the file holds the one label k + 1, so a cell names itself.
+class NumberedMatrix : public testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<std::string> cells;
+        for (int k = 0; k < 49 * 49; ++k) cells.push_back(std::to_string(k + 1) + " 1\n");
+        TempFile file(matrix_text(cells));
+        load(file.path);
+        InitTemporalWindow();
+    }
+    void TearDown() override { FreeMatrix(); }
+    static int cell_number(int line, int column) { return AccedeMatrix(line, column)->labelno_ma - 1; }
+};
+
+TEST_F(NumberedMatrix, WindowSelectsTheCellOfTheLastTwoLabels) {
+    EXPECT_EQ(cell_number(window.beforelast, window.last), 0);
+    RefreshTemporalWindow(17);
+    EXPECT_EQ(cell_number(window.beforelast, window.last), 17);
+    RefreshTemporalWindow(29);
+    EXPECT_EQ(window.beforelast, 17);
+    EXPECT_EQ(window.last, 29);
+    EXPECT_EQ(cell_number(window.beforelast, window.last), 49 * 17 + 29);
+    EXPECT_EQ(cell_number(3, 5), 152);
+    EXPECT_EQ(cell_number(5, 3), 248);
+    RefreshTemporalWindow(0);
+    EXPECT_EQ(window.beforelast, 29);
+    EXPECT_EQ(window.last, 0);
+    InitTemporalWindow();
+    EXPECT_EQ(window.beforelast, 0);
+    EXPECT_EQ(window.last, 0);
+}
+
+TEST(RunList, RankIsTheFirstPosition) {
+    no_ma c{3, nullptr}, b{7, &c}, a{3, &b};
+    EXPECT_EQ(RunList(&a, 3), 1);
+    EXPECT_EQ(RunList(&a, 7), 2);
+    EXPECT_EQ(RunList(&a, 9), 0);
+    EXPECT_EQ(RunList(nullptr, 3), 0);
+    Free3rdDimension(nullptr);
+}
+
+}  // namespace
