@@ -67,12 +67,52 @@ void copy_word() {
     }
 }
 
+namespace {
+// The column each pronoun record held before the analysis under way replaced
+// it; a record with no column when nothing was replaced.
+vek_lex_object* replaced[3] = {nullptr, nullptr, nullptr};
+bool any_replaced = false;
+
+// Pushes a copy of the head column of `from` onto `to`.
+void push_head_column(const vek_lex_object* from, vek_lex_object* to) {
+    new_column_token(to, LABEL_NON_APPLICABLE, "NA");
+    for (int a = 0; a < NUM_INT_ATTRIBUTES; ++a) set_int_token(to, a, get_int_token(from, a));
+    set_lemma_token(to, *get_lemma_token(from));
+    set_word_token(to, *get_word_token(from));
+}
+
+void drop_pronoun(int n, vek_lex_object* record) {
+    rm_column_token(record);
+    vek_lex_object* kept = replaced[n - 1];
+    if (kept != nullptr && !is_empty_token(kept)) {
+        push_head_column(kept, record);
+        reset_token(kept);
+    }
+}
+}  // namespace
+
+void keep_replaced_pronoun(int n, vek_lex_object* record) {
+    if (is_empty_token(record)) return;
+    vek_lex_object*& kept = replaced[n - 1];
+    if (kept == nullptr) kept = initialize_token();
+    reset_token(kept);
+    push_head_column(record, kept);
+    any_replaced = true;
+}
+
+void forget_replaced_pronouns() {
+    if (!any_replaced) return;
+    for (vek_lex_object* kept : replaced)
+        if (kept != nullptr) reset_token(kept);
+    any_replaced = false;
+}
+
 void initialize_enclitic() {
     int c = get_counter_token(token);
     if (c != LABEL_NON_APPLICABLE) {
-        if (c > 0) rm_column_token(token_clit1);
-        if (c > 1) rm_column_token(token_clit2);
-        if (c > 2) rm_column_token(token_clit3);
+        if (c > 0) drop_pronoun(1, token_clit1);
+        if (c > 1) drop_pronoun(2, token_clit2);
+        if (c > 2) drop_pronoun(3, token_clit3);
     }
     aux_word.reset();
 }

@@ -33,8 +33,15 @@ void eliminar_acento(std::string& s);
 // pending (then dropped), else the text matched so far.
 void copy_word();
 // Drops the pronoun columns of the analysis being abandoned (as many as its
-// counter says) and the pending word.
+// counter says) and the pending word. A pronoun column that a completed
+// analysis of the same word had left in a record comes back in its place.
 void initialize_enclitic();
+// A pronoun rule at position n (1..3) is about to replace the column of
+// its record: keeps that column, left by a completed analysis, so that the
+// pronoun is not lost when this analysis is abandoned.
+void keep_replaced_pronoun(int n, vek_lex_object* record);
+// The analysis completed, or a new word starts: the kept columns are done.
+void forget_replaced_pronouns();
 // Gives the current column of tkn the values of a new column.
 void reset_enclitic(vek_lex_object* tkn);
 // The end-of-input hook: there is never further input.

@@ -257,6 +257,7 @@ Outcome run_action(uint32_t rule) {
             }
             case tarsel::OP_CLITIC: {
                 vek_lex_object* r = record(op->rec);
+                keep_replaced_pronoun(op->value, r);
                 rm_column_token(r);
                 new_column_token(r, LABEL_NON_APPLICABLE, "NA");
                 set_counter_token(token, op->value);
@@ -269,6 +270,7 @@ Outcome run_action(uint32_t rule) {
                 break;
             case tarsel::OP_BEGIN_SCAN: begin_scan(); break;
             case tarsel::OP_BACK:
+                forget_replaced_pronouns();
                 yyless0();
                 start_condition = kInitial;
                 return Outcome::GoOn;
@@ -353,6 +355,7 @@ int yylex() {
     reset_token(token_clit2);
     reset_token(token_clit3);
     begin_scan();
+    forget_replaced_pronouns();
     if (!started) start_scanner();
     const tarsel::ScannerTables& t = *yy_tables;
 
