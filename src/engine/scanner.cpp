@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -413,7 +414,13 @@ int yylex() {
                 int head = e.head_len >= 0 ? e.head_len : len - e.trail_len;
                 set_text(match_start + head);
                 next_pos = match_start + head;
-                outcome = run_action(rule);
+                try {
+                    outcome = run_action(rule);
+                } catch (const std::bad_alloc&) {
+                    // A lemma or word text that cannot be had: the run ends
+                    // with a message, like every other failed allocation.
+                    yy_fatal_error("out of dynamic memory in yylex()");
+                }
                 if (outcome != Outcome::Reject) break;
             }
         }
