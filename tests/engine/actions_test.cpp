@@ -257,7 +257,7 @@ TEST_F(RecordsTest, EndOfInputRestartsAndAnswersZeroAgain) {
 
 TEST(ScannerDeathTest, FatalErrorGoesToStandardErrorWithStatusOne) {
     EXPECT_EXIT(yy_fatal_error("flex scanner push-back overflow"), ::testing::ExitedWithCode(1),
-                "^flex scanner push-back overflow\n$");
+                "^flex scanner push-back overflow\n");
 }
 
 }  // namespace

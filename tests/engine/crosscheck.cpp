@@ -3,8 +3,9 @@
 //
 // At every position the scanner's candidates are the rules of the active
 // condition that match there, longest match first (trailing context counted),
-// then in rule order. The tables give that list by walking the automaton and
-// collecting the accept lists; the reference gives it by trying each rule's
+// then in rule order. The tables give that list in the order the scanner
+// tries it, walking the automaton and reading the accept lists of the states
+// walked from the longest back; the reference gives it by trying each rule's
 // pattern (head, then trailing context) on its own with a set-of-positions
 // matcher over the rule's regex tree. Both lists must be equal for every
 // string and every condition. For each candidate the head length the tables
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <string>
@@ -156,16 +158,16 @@ const char kDelimiters[] = "\t\n !\"(),-.:;?`";
 
 // A byte of set: the lower-case letter or the first byte when `plain`, else any.
 unsigned char pick(const ByteSet& set, Rng* rng, bool plain) {
-    std::vector<unsigned char> bytes;
-    for (int b = 0; b < 256; ++b)
-        if (set[b]) bytes.push_back(static_cast<unsigned char>(b));
-    if (bytes.empty()) return 0;
+    if (set.none()) return 0;
     if (plain) {
-        for (unsigned char b : bytes)
-            if (b >= 'a' && b <= 'z') return b;
-        return bytes[0];
+        for (int b = 'a'; b <= 'z'; ++b)
+            if (set[b]) return static_cast<unsigned char>(b);
+        for (int b = 0;; ++b)
+            if (set[b]) return static_cast<unsigned char>(b);
     }
-    return bytes[rng->below(bytes.size())];
+    size_t nth = rng->below(set.count());
+    for (int b = 0;; ++b)
+        if (set[b] && nth-- == 0) return static_cast<unsigned char>(b);
 }
 
 bool is_separator_plus(const Regex& re, const PatNode& p) {
@@ -288,7 +290,8 @@ struct Candidate {
 };
 
 // The candidates in the order the scanner tries them: the states walked
-// from the longest length back, each state's accept list as it stands.
+// with the runtime's own transition lookup, from the longest length back,
+// each state's accept list as it stands.
 void table_candidates(const tarsel::ScannerTables& t, int condition, const std::string& s,
                       std::vector<Candidate>* list) {
     uint32_t walked[kMaxLen + 1];
@@ -296,10 +299,7 @@ void table_candidates(const tarsel::ScannerTables& t, int condition, const std::
     uint32_t state = t.condition_start[condition];
     walked[n++] = state;
     for (size_t pos = 0; pos < s.size(); ++pos) {
-        uint16_t cls = t.byte_class[static_cast<unsigned char>(s[pos])];
-        uint32_t next = 0;
-        for (uint32_t i = t.trans_begin[state]; i < t.trans_begin[state + 1]; ++i)
-            if (t.trans_class[i] == cls) next = t.trans_next[i];
+        uint32_t next = tarsel::next_state(t, state, t.byte_class[static_cast<unsigned char>(s[pos])]);
         if (next == 0) break;
         state = next;
         walked[n++] = state;
@@ -388,15 +388,31 @@ public:
                             t_.condition_names[c], rf_.conditions[c].c_str());
                 ok = false;
             }
+        for (size_t i = 0; i < rf_.rules.size(); ++i)
+            if (rf_.rules[i].number != static_cast<int>(i) + 1) {
+                std::printf("%s: rule %zu of the file is numbered %d\n", name_.c_str(), i + 1, rf_.rules[i].number);
+                return false;
+            }
         for (const rulec::Rule& r : rf_.rules)
             if (t_.rules[r.number].condition != r.condition) {
                 std::printf("%s: rule %d has condition %u in the tables, %d in the rule data\n", name_.c_str(),
                             r.number, t_.rules[r.number].condition, r.condition);
                 ok = false;
             }
-        // The runtime searches a state's transitions by halving: classes
-        // strictly ascending; accept lists in rule order.
+        // The packed transitions the runtime steps with hold exactly the
+        // transitions of the per-state lists, classes strictly ascending
+        // there; accept lists are in rule order.
         for (uint32_t st = 0; st < t_.num_states; ++st) {
+            for (uint32_t cls = 0; cls < t_.num_classes; ++cls) {
+                uint32_t listed = 0;
+                for (uint32_t i = t_.trans_begin[st]; i < t_.trans_begin[st + 1]; ++i)
+                    if (t_.trans_class[i] == cls) listed = t_.trans_next[i];
+                if (tarsel::next_state(t_, st, cls) != listed) {
+                    std::printf("%s: state %u on class %u goes to %u in the packed table, to %u in the list\n",
+                                name_.c_str(), st, cls, tarsel::next_state(t_, st, cls), listed);
+                    ok = false;
+                }
+            }
             for (uint32_t i = t_.trans_begin[st] + 1; i < t_.trans_begin[st + 1]; ++i)
                 if (t_.trans_class[i - 1] >= t_.trans_class[i]) {
                     std::printf("%s: the transitions of state %u are out of order\n", name_.c_str(), st);
@@ -498,6 +514,11 @@ public:
     // threads; the mismatches are reported (and shrunk) afterwards, in order.
     int run(const std::vector<std::string>& strings) {
         auto t0 = std::chrono::steady_clock::now();
+        if (t_.num_rules != rf_.rules.size() || t_.num_conditions != rf_.conditions.size()) {
+            // Tables older than the rule data (not rebuilt): nothing to compare.
+            check_shape();
+            return 1;
+        }
         int bad = check_shape() ? 0 : 1;
         const int nc = static_cast<int>(rf_.conditions.size());
         struct Found {
