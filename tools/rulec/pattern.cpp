@@ -137,7 +137,7 @@ private:
                 }
                 ++pos_;
                 *disp_ += ')';
-                // A group is its alternative; wrap it so a repeat applies to all of it.
+                // A group is its alternative: one node, so a repeat after it applies to all of it.
                 return n;
             }
             case '[':
