@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "disamb/disamb.h"
 #include "engine/scanner.h"
@@ -30,9 +31,7 @@ void usage(const char* program) {
     std::fprintf(stderr, "\t-h\t\tshows this help, and cancels other options\n\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     // A closed pipe makes the writer end the run quietly instead of a signal.
     std::signal(SIGPIPE, SIG_IGN);
     yy_tables = &tarsel_scanner_tables;
@@ -159,4 +158,17 @@ int main(int argc, char** argv) {
         FreeTknAux(tkn_aux);
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Memory that cannot be had ends the run with a message, never a crash.
+        std::fflush(nullptr);
+        std::fputs("tarsel: out of memory\n", stderr);
+        return 1;
+    }
 }
