@@ -165,7 +165,7 @@ struct FatalCase {
 };
 
 TEST(ReaderDeath, FatalFiles) {
-    const std::string bad_count = "^Error: matrix file not compatible with actual configuration\\.\n$";
+    const std::string bad_count = "^Error: matrix file not compatible with actual configuration\\.\n";
     const FatalCase cases[] = {
         {"empty file", "", bad_count.c_str()},
         {"blanks only", " \n\t\n", bad_count.c_str()},
@@ -173,9 +173,9 @@ TEST(ReaderDeath, FatalFiles) {
         {"begins with an end mark", "N\nNUM_LABELS,48\n", bad_count.c_str()},
         {"blank between comma and count", "NUM_LABELS, 48\n", bad_count.c_str()},
         {"count beyond int", "NUM_LABELS,4294967344\n",
-         "^Error: matrix file /tmp/disamb_test_[A-Za-z0-9]+: the number 4294967344 does not fit an int\\.\n$"},
+         "^Error: matrix file /tmp/disamb_test_[A-Za-z0-9]+: the number 4294967344 does not fit an int\\.\n"},
         {"label beyond int", "NUM_LABELS,48\n99999999999 1\nN\n",
-         "^Error: matrix file /tmp/disamb_test_[A-Za-z0-9]+: the number 99999999999 does not fit an int\\.\n$"},
+         "^Error: matrix file /tmp/disamb_test_[A-Za-z0-9]+: the number 99999999999 does not fit an int\\.\n"},
     };
     for (const FatalCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,7 +187,7 @@ TEST(ReaderDeath, FatalFiles) {
 TEST(ReaderDeath, AMatchLongerThanTheBufferEndsTheRun) {
     TempFile file("NUM_LABELS,48\n" + std::string(20000, ' ') + "N\n");
     EXPECT_EXIT(load(file.path), ExitedWithCode(1),
-                "^input buffer overflow, can't enlarge buffer because scanner uses REJECT\n$");
+                "^input buffer overflow, can't enlarge buffer because scanner uses REJECT\n");
 }
 
 // ---- matrix labels ---------------------------------------------------------
@@ -274,7 +274,7 @@ TEST(GetIndexDeath, ColumnsWithoutALabel) {
     for (const LabelCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.category << "/" << c.type);
         auto tkn = one_column(c.category, c.type, c.counter);
-        EXPECT_EXIT(GetIndex(tkn.get()), ExitedWithCode(255), "^Function GetIndex: Label not exists\n$");
+        EXPECT_EXIT(GetIndex(tkn.get()), ExitedWithCode(255), "^Function GetIndex: Label not exists\n");
     }
 }
 

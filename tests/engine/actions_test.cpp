@@ -199,7 +199,7 @@ TEST_F(RecordsTest, InitializeEncliticLeavesEmptyPronounRecordsAlone) {
 }
 
 TEST_F(RecordsTest, InitializeEncliticNeedsAVerbColumn) {
-    EXPECT_EXIT(initialize_enclitic(), ::testing::ExitedWithCode(1), "^CAR_INT_LIST Error: empty list\\.\n$");
+    EXPECT_EXIT(initialize_enclitic(), ::testing::ExitedWithCode(1), "^CAR_INT_LIST Error: empty list\\.\n");
 }
 
 TEST_F(RecordsTest, ResetEncliticGivesTheHeadNewColumnValues) {

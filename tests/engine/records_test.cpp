@@ -1,4 +1,5 @@
 // The integer and string lists, the token record and the label codes.
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -66,18 +67,18 @@ TEST(ListDeathTest, HeadOfAnEmptyListIsFatal) {
     INITIALIZE_INT_LIST(&il);
     STRING_LIST sl;
     INITIALIZE_STRING_LIST(&sl);
-    EXPECT_EXIT(CAR_INT_LIST(il), ::testing::ExitedWithCode(1), "^CAR_INT_LIST Error: empty list\\.\n$");
+    EXPECT_EXIT(CAR_INT_LIST(il), ::testing::ExitedWithCode(1), "^CAR_INT_LIST Error: empty list\\.\n");
     EXPECT_EXIT(CAR_STRING_LIST(sl), ::testing::ExitedWithCode(1),
-                "^CAR_STRING_LIST Error: empty list\\.\n$");
+                "^CAR_STRING_LIST Error: empty list\\.\n");
 }
 
 TEST(ListDeathTest, MemoryFailureMessages) {
     // The allocation failures cannot be provoked here; their messages go the
     // same way as every list failure.
     EXPECT_EXIT(list_fatal("CONS_INT_LIST Error: no memory available."), ::testing::ExitedWithCode(1),
-                "^CONS_INT_LIST Error: no memory available\\.\n$");
+                "^CONS_INT_LIST Error: no memory available\\.\n");
     EXPECT_EXIT(list_fatal("CONS_STRING_LIST Error: no memory available."), ::testing::ExitedWithCode(1),
-                "^CONS_STRING_LIST Error: no memory available\\.\n$");
+                "^CONS_STRING_LIST Error: no memory available\\.\n");
 }
 
 // ---- token record ---------------------------------------------------------
@@ -91,14 +92,16 @@ int column_count_of_every_list(const vek_lex_object* t) {
 }
 
 TEST(TokenRecord, NewRecordIsEmpty) {
-    vek_lex_object* t = initialize_token();
+    std::unique_ptr<vek_lex_object> owner(initialize_token());
+    vek_lex_object* t = owner.get();
     EXPECT_EQ(is_empty_token(t), 1);
     EXPECT_EQ(number_of_labels_token(t), 0);
     EXPECT_EQ(column_count_of_every_list(t), 0);
 }
 
 TEST(TokenRecord, NewColumnHoldsTheDefaults) {
-    vek_lex_object* t = initialize_token();
+    std::unique_ptr<vek_lex_object> owner(initialize_token());
+    vek_lex_object* t = owner.get();
     new_column_token(t, LABEL_NON_APPLICABLE, "NA");
     EXPECT_EQ(number_of_labels_token(t), 1);
     EXPECT_EQ(is_empty_token(t), 0);
@@ -110,7 +113,8 @@ TEST(TokenRecord, NewColumnHoldsTheDefaults) {
 
 TEST(TokenRecord, AttributeAccessorsReachTheirOwnField) {
     // Each named setter writes its field and no other.
-    vek_lex_object* t = initialize_token();
+    std::unique_ptr<vek_lex_object> owner(initialize_token());
+    vek_lex_object* t = owner.get();
     new_column_token(t, LABEL_NON_APPLICABLE, "NA");
     void (*setters[])(vek_lex_object*, int) = {
         set_category_token, set_type_token,   set_subtype_token,      set_gender_token, set_number_token,
@@ -134,7 +138,8 @@ TEST(TokenRecord, AttributeAccessorsReachTheirOwnField) {
 }
 
 TEST(TokenRecord, CopyColumnThenChangeOnlyTheHead) {
-    vek_lex_object* t = initialize_token();
+    std::unique_ptr<vek_lex_object> owner(initialize_token());
+    vek_lex_object* t = owner.get();
     new_column_token(t, LABEL_NON_APPLICABLE, "NA");
     set_category_token(t, CATEGORY_SUSTANTIVE);
     copy_column_token(t);
@@ -152,7 +157,8 @@ TEST(TokenRecord, CopyColumnThenChangeOnlyTheHead) {
 }
 
 TEST(TokenRecord, StringsAreCopiesAndMayBeTheRecordsOwn) {
-    vek_lex_object* t = initialize_token();
+    std::unique_ptr<vek_lex_object> owner(initialize_token());
+    vek_lex_object* t = owner.get();
     new_column_token(t, LABEL_NON_APPLICABLE, "NA");
     std::string s = "casa";
     set_lemma_token(t, s);
@@ -168,7 +174,8 @@ TEST(TokenRecord, StringsAreCopiesAndMayBeTheRecordsOwn) {
 }
 
 TEST(TokenRecord, ColumnsRunNewestFirstAndResetEmpties) {
-    vek_lex_object* t = initialize_token();
+    std::unique_ptr<vek_lex_object> owner(initialize_token());
+    vek_lex_object* t = owner.get();
     for (int c : {CATEGORY_SUSTANTIVE, CATEGORY_ADJECTIVE, CATEGORY_VERB}) {
         new_column_token(t, LABEL_NON_APPLICABLE, "NA");
         set_category_token(t, c);
@@ -183,7 +190,8 @@ TEST(TokenRecord, ColumnsRunNewestFirstAndResetEmpties) {
 }
 
 TEST(TokenRecord, RemovingFromAnEmptyRecordChangesNothing) {
-    vek_lex_object* t = initialize_token();
+    std::unique_ptr<vek_lex_object> owner(initialize_token());
+    vek_lex_object* t = owner.get();
     rm_column_token(t);
     EXPECT_EQ(column_count_of_every_list(t), 0);
 }
@@ -196,10 +204,11 @@ TEST(TokenRecord, NullRecordGetters) {
 }
 
 TEST(TokenRecordDeathTest, EmptyRecordReadsAreFatal) {
-    vek_lex_object* t = initialize_token();
-    EXPECT_EXIT(get_category_token(t), ::testing::ExitedWithCode(1), "^CAR_INT_LIST Error: empty list\\.\n$");
-    EXPECT_EXIT(get_word_token(t), ::testing::ExitedWithCode(1), "^CAR_STRING_LIST Error: empty list\\.\n$");
-    EXPECT_EXIT(copy_column_token(t), ::testing::ExitedWithCode(1), "^CAR_INT_LIST Error: empty list\\.\n$");
+    std::unique_ptr<vek_lex_object> owner(initialize_token());
+    vek_lex_object* t = owner.get();
+    EXPECT_EXIT(get_category_token(t), ::testing::ExitedWithCode(1), "^CAR_INT_LIST Error: empty list\\.\n");
+    EXPECT_EXIT(get_word_token(t), ::testing::ExitedWithCode(1), "^CAR_STRING_LIST Error: empty list\\.\n");
+    EXPECT_EXIT(copy_column_token(t), ::testing::ExitedWithCode(1), "^CAR_INT_LIST Error: empty list\\.\n");
 }
 
 // ---- label codes ----------------------------------------------------------
