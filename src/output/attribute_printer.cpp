@@ -21,18 +21,37 @@ struct label_row {
     label_texts texts;
 };
 
+// Label codes run from 301 to 430; every table is also indexed by code, so
+// that a value is looked up in one step. A slot holds the row number, or -1
+// where the table has no row for the code.
+constexpr int kFirstCode = 301;
+constexpr int kCodeSpan = 130;
+
+struct code_index {
+    signed char row[kCodeSpan];
+};
+
 struct coded_attribute {
-    int list;  // ATTR_* of the record list read
+    INT_LIST vek_lex_object::*list;  // the record list read
     const label_row* rows;
-    std::size_t row_count;
     label_texts non_applicable;
     label_texts not_found;
+    code_index index;
 };
 
 template <std::size_t N>
-constexpr coded_attribute coded(int list, const label_row (&rows)[N], label_texts non_applicable,
-                                label_texts not_found) {
-    return coded_attribute{list, rows, N, non_applicable, not_found};
+constexpr code_index index_rows(const label_row (&rows)[N]) {
+    code_index index{};
+    for (signed char& slot : index.row) slot = -1;
+    // The first row of a code is the one that counts.
+    for (std::size_t i = N; i-- > 0;) index.row[rows[i].code - kFirstCode] = static_cast<signed char>(i);
+    return index;
+}
+
+template <std::size_t N>
+constexpr coded_attribute coded(INT_LIST vek_lex_object::*list, const label_row (&rows)[N],
+                                label_texts non_applicable, label_texts not_found) {
+    return coded_attribute{list, rows, non_applicable, not_found, index_rows(rows)};
 }
 
 // Types. 304 and 306 are the category codes of relative and interrogative,
@@ -149,27 +168,27 @@ constexpr label_row kModeRows[] = {
 
 // Indexed by print_field (FIELD_TYPE ... FIELD_MODE).
 constexpr coded_attribute kCodedAttributes[] = {
-    coded(ATTR_TYPE, kTypeRows, {{"NA", "type Non-Applicable", "tipo No aplicable"}},
+    coded(&vek_lex_object::type, kTypeRows, {{"NA", "type Non-Applicable", "tipo No aplicable"}},
           {{"NF", "type Not found", "tipo No encontrado"}}),
-    coded(ATTR_SUBTYPE, kSubtypeRows, {{"NA", "subtype non-applicable", "subtipo no aplicable"}},
+    coded(&vek_lex_object::subtype, kSubtypeRows, {{"NA", "subtype non-applicable", "subtipo no aplicable"}},
           {{"NF", "subtype not found", "subtipo no encontrado"}}),
-    coded(ATTR_GENDER, kGenderRows, {{"0", "gender non-applicable", "genero no aplicable"}},
+    coded(&vek_lex_object::gender, kGenderRows, {{"0", "gender non-applicable", "genero no aplicable"}},
           {{"NF", "gender not found", "genero no encontrado"}}),
-    coded(ATTR_NUMBER, kNumberRows, {{"0", "number non-applicable", "numero no aplicable"}},
+    coded(&vek_lex_object::number, kNumberRows, {{"0", "number non-applicable", "numero no aplicable"}},
           {{"NF", "number not found", "numero no encontrado"}}),
-    coded(ATTR_DEGREE, kDegreeRows, {{"0", "degree non-applicable", "grado no aplicable"}},
+    coded(&vek_lex_object::degree, kDegreeRows, {{"0", "degree non-applicable", "grado no aplicable"}},
           {{"NF", "degree not found", "grado no encontrado"}}),
-    coded(ATTR_PERSON, kPersonRows, {{"0", "person non-applicable", "persona no aplicable"}},
+    coded(&vek_lex_object::person, kPersonRows, {{"0", "person non-applicable", "persona no aplicable"}},
           {{"NF", "person not found", "persona no encontrada"}}),
-    coded(ATTR_PERSON_NUMBER, kNumberRows,
+    coded(&vek_lex_object::person_number, kNumberRows,
           {{"0", "person number non-applicable", "numero persona no aplicable"}},
           {{"NF", "person number not found", "numero persona no encontrado"}}),
-    coded(ATTR_LCASE, kCaseRows, {{"0", "case non-applicable", "caso no aplicable"}},
+    coded(&vek_lex_object::lcase, kCaseRows, {{"0", "case non-applicable", "caso no aplicable"}},
           {{"NF", "case not found", "caso no encontrado"}}),
-    coded(ATTR_VERBAL_TENSE, kVerbalTenseRows,
+    coded(&vek_lex_object::verbal_tense, kVerbalTenseRows,
           {{"0", "verbal tense non-applicable", "tiempo verbal no aplicable"}},
           {{"NF", "verbal tense not found", "tiempo verbal no encontrado"}}),
-    coded(ATTR_MODE, kModeRows, {{"NA", "mode non-applicable", "modo no aplicable"}},
+    coded(&vek_lex_object::mode, kModeRows, {{"NA", "mode non-applicable", "modo no aplicable"}},
           {{"NF", "mode not found", "modo no encontrado"}}),
 };
 static_assert(sizeof kCodedAttributes / sizeof kCodedAttributes[0] == FIELD_COUNTER,
@@ -182,38 +201,34 @@ constexpr std::string_view kCounterEnclitics[3] = {"", " enclitic pronouns, ", "
 
 constexpr std::string_view kPriorityLead[3] = {"", "priority ", "prioridad "};
 
-int head_value(const vek_lex_object* tkn, int list) { return CAR_INT_LIST(token_int_list(tkn, list)); }
+int head_value(const INT_LIST& list) { return CAR_INT_LIST(list); }
 
 void print_coded(const vek_lex_object* tkn, const coded_attribute& attribute, print_form form) {
-    const int v = head_value(tkn, attribute.list);
+    const int v = head_value(tkn->*attribute.list);
     const label_texts* texts = &attribute.not_found;
     if (v == LABEL_NON_APPLICABLE) {
         texts = &attribute.non_applicable;
-    } else {
-        for (std::size_t i = 0; i < attribute.row_count; ++i) {
-            if (attribute.rows[i].code == v) {
-                texts = &attribute.rows[i].texts;
-                break;
-            }
-        }
+    } else if (v >= kFirstCode && v < kFirstCode + kCodeSpan) {
+        const int row = attribute.index.row[v - kFirstCode];
+        if (row >= 0) texts = &attribute.rows[row].texts;
     }
     write_output(texts->text[form]);
     if (form != FORM_SHORT) write_output(", ");
 }
 
 void print_counter_form(const vek_lex_object* tkn, print_form form) {
-    const int v = head_value(tkn, ATTR_COUNTER);
+    const int v = head_value(tkn->counter);
     if (v == LABEL_NON_APPLICABLE) return;
     write_output_int(v);
     if (form == FORM_SHORT) return;
-    const int category = head_value(tkn, ATTR_CATEGORY);
+    const int category = head_value(tkn->category);
     const bool verb = category == CATEGORY_VERB || category == CATEGORY_VERB_SER ||
                       category == CATEGORY_VERB_HABER;
     write_output(verb ? kCounterEnclitics[form] : kCounterWords[form]);
 }
 
 void print_priority_form(const vek_lex_object* tkn, print_form form) {
-    const int v = head_value(tkn, ATTR_PRIORITY);
+    const int v = head_value(tkn->priority);
     if (v == LABEL_NON_APPLICABLE) return;
     write_output(kPriorityLead[form]);
     write_output_int(v);
@@ -286,7 +301,7 @@ void print_english_priority(vek_lex_object* tkn) { print_priority_form(tkn, FORM
 void print_spanish_priority(vek_lex_object* tkn) { print_priority_form(tkn, FORM_SPANISH); }
 
 void print_lemma(vek_lex_object* tkn) {
-    write_output("\"");
+    write_output_char('"');
     write_output(CAR_STRING_LIST(tkn->lemma));
-    write_output("\"");
+    write_output_char('"');
 }

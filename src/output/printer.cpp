@@ -14,6 +14,32 @@ int spanish_language_flag = 0;
 int disambiguation_flag = 0;
 FILE* output_file = nullptr;
 
+namespace {
+
+// Removes the head column: the thirteen integer lists in field order, then
+// the lemma and the word.
+void remove_head_column(vek_lex_object* tkn) {
+    NEXTL_INT_LIST(&tkn->category);
+    NEXTL_INT_LIST(&tkn->type);
+    NEXTL_INT_LIST(&tkn->subtype);
+    NEXTL_INT_LIST(&tkn->gender);
+    NEXTL_INT_LIST(&tkn->number);
+    NEXTL_INT_LIST(&tkn->degree);
+    NEXTL_INT_LIST(&tkn->person);
+    NEXTL_INT_LIST(&tkn->person_number);
+    NEXTL_INT_LIST(&tkn->lcase);
+    NEXTL_INT_LIST(&tkn->verbal_tense);
+    NEXTL_INT_LIST(&tkn->mode);
+    NEXTL_INT_LIST(&tkn->counter);
+    NEXTL_INT_LIST(&tkn->priority);
+    NEXTL_STRING_LIST(&tkn->lemma);
+    NEXTL_STRING_LIST(&tkn->word);
+}
+
+}  // namespace
+
+// The whole token is put together in the writer's buffer and goes out in
+// one write, at the flush.
 void print_token(vek_lex_object* tkn) {
     unsigned int first_tag = 1;
     while (!IS_EMPTY_INT_LIST(tkn->category)) {
@@ -24,7 +50,7 @@ void print_token(vek_lex_object* tkn) {
             write_output("\n   ");
         }
         write_output("[\"");
-        write_output(*get_word_token(tkn));
+        write_output(CAR_STRING_LIST(tkn->word));
         write_output("\", (");
         print_category_form(tkn, FORM_SHORT);
         write_output("), ");
@@ -36,10 +62,10 @@ void print_token(vek_lex_object* tkn) {
         if (disambiguation_flag && spanish_language_flag) print_spanish_priority(tkn);
         if (disambiguation_flag && !english_language_flag && !spanish_language_flag) print_priority(tkn);
         print_lemma(tkn);
-        rm_column_token(tkn);
+        remove_head_column(tkn);
         write_output("] ");
     }
-    write_output("\n");
+    write_output_char('\n');
     flush_output();
 }
 

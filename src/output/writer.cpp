@@ -2,7 +2,6 @@
 #include "output/writer.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,13 +9,16 @@
 
 #include "output/printer.h"
 
+namespace output_buffer {
+char data[kSize];
+char* end = data;
+}  // namespace output_buffer
+
 namespace {
 
-// Text waiting to be written. It is drained at every flush (once per token)
-// and whenever it grows past this size.
-constexpr std::size_t kDrainSize = 1 << 16;
+using output_buffer::data;
+using output_buffer::end;
 
-std::string pending;
 std::string output_name = "standard output";
 
 FILE* output_stream() {
@@ -32,30 +34,35 @@ FILE* output_stream() {
     std::exit(1);
 }
 
-void drain() {
-    if (pending.empty()) return;
+void write_bytes(const char* text, std::size_t size) {
     FILE* out = output_stream();
     errno = 0;
-    std::size_t written = std::fwrite(pending.data(), 1, pending.size(), out);
-    if (written != pending.size()) write_failed(errno);
-    pending.clear();
+    if (std::fwrite(text, 1, size, out) != size) write_failed(errno);
+}
+
+// The text waiting in the buffer goes to the stream; the buffer is empty
+// again. Done at every flush (once per token) and when the buffer is full.
+void drain() {
+    if (end == data) return;
+    const std::size_t size = static_cast<std::size_t>(end - data);
+    end = data;
+    write_bytes(data, size);
 }
 
 }  // namespace
 
+void output_buffer::append_slow(const char* text, std::size_t size) {
+    drain();
+    if (size >= kSize) {
+        write_bytes(text, size);
+        return;
+    }
+    std::memcpy(end, text, size);
+    end += size;
+}
+
 void set_output_name(std::string_view name) {
     output_name = name.empty() ? std::string("standard output") : std::string(name);
-}
-
-void write_output(std::string_view text) {
-    pending.append(text.data(), text.size());
-    if (pending.size() >= kDrainSize) drain();
-}
-
-void write_output_int(int v) {
-    char digits[16];
-    auto result = std::to_chars(digits, digits + sizeof digits, v);
-    write_output(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
 }
 
 void flush_output() {

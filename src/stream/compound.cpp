@@ -1,19 +1,19 @@
 // Compound tenses: a form of haber followed by a masculine singular
 // participle becomes one verb token.
 #include <string>
+#include <string_view>
 
-#include "engine/actions.h"
 #include "stream/stream.h"
 
 int filter_haber(const vek_lex_object* tkn) {
     if (is_empty_token(tkn)) return 0;
-    if (*get_lemma_token(tkn) != "haber") return 0;
+    if (std::string_view(*get_lemma_token(tkn)) != "haber") return 0;
     // The participle of haber starts no compound tense.
     if (get_mode_token(tkn) == MODE_PARTICIPLE) return 0;
     // A verb column carries its number in person_number.
     if (get_mode_token(tkn) == MODE_IMPERATIVE && get_person_number_token(tkn) == NUMBER_PLUR) return 0;
     // The impersonal "hay"; byte for byte, so "Hay" passes.
-    if (*get_word_token(tkn) == "hay") return 0;
+    if (std::string_view(*get_word_token(tkn)) == "hay") return 0;
     return 1;
 }
 
@@ -38,8 +38,13 @@ int simple_mode_to_compound_mode(int mode) {
 }
 
 vek_lex_object* make_compound_verb(vek_lex_object* tkn, std::string_view lemma, std::string_view word) {
-    vek_lex_object* compound = initialize_token();
-    const std::string joined = concat(concat(*get_word_token(tkn), " "), word);
+    vek_lex_object* compound = take_record();
+    // "<haber word> <participle word>", built in one buffer kept across calls.
+    static std::string joined;
+    const std::string& haber_word = *get_word_token(tkn);
+    joined.assign(haber_word);
+    joined += ' ';
+    joined.append(word.data(), word.size());
 
     // Columns are taken from the head on and each is pushed in front, so the
     // compound's columns stand in reverse order. Imperatives are dropped.

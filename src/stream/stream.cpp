@@ -16,6 +16,27 @@ vek_lex_object* old_token_clit3 = nullptr;
 
 namespace {
 
+// Empty records that left the stream and came back (handed-out enclitic
+// records, the participle of a compound), kept for the next record the
+// stream needs: after the first few words no record is allocated.
+std::vector<vek_lex_object*> spare_records;
+
+}  // namespace
+
+vek_lex_object* take_record() {
+    if (spare_records.empty()) return initialize_token();
+    vek_lex_object* r = spare_records.back();
+    spare_records.pop_back();
+    return r;
+}
+
+void give_back_record(vek_lex_object* r) {
+    reset_token(r);
+    spare_records.push_back(r);
+}
+
+namespace {
+
 // The state of the stream, kept for the whole run.
 int hay_cliticos_actuales = 0;  // enclitic records of the current word still to hand out
 int hay_cliticos_viejos = 0;    // enclitic records of the held-back haber form still to hand out
@@ -28,7 +49,7 @@ int entrada_terminada = 0;      // the input ended while a haber form was held b
 std::vector<vek_lex_object*> lent_records;
 
 void release_lent_records() {
-    for (vek_lex_object* r : lent_records) delete r;
+    for (vek_lex_object* r : lent_records) give_back_record(r);
     lent_records.clear();
 }
 
@@ -47,7 +68,7 @@ vek_lex_object* hand_out(vek_lex_object** clit1, vek_lex_object** clit2, vek_lex
         *flag = 0;
     }
     vek_lex_object* out = *slot;
-    *slot = initialize_token();
+    *slot = take_record();
     lent_records.push_back(out);
     return out;
 }
@@ -159,7 +180,7 @@ vek_lex_object* yytarsellex() {
         vek_lex_object* participle = token;
         token = make_compound_verb(old_token, *get_lemma_token(participle), *get_word_token(participle));
         // Nothing refers to the participle's record any more.
-        delete participle;
+        give_back_record(participle);
         hay_cliticos_actuales = ExistenCliticosActuales();
         hay_token_retrasado = 0;
         return token;

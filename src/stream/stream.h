@@ -47,13 +47,19 @@ vek_lex_object* DevolverCliticosViejos(int* hay_cliticos_viejos);
 // Empties old_token and old_token_clit1..3; the records stay.
 void LiberarViejos();
 
+// The stream's supply of records: an empty record, a recycled one when there
+// is one (the caller owns it and may free it), and the way back for a record
+// that the stream no longer uses (emptied and kept for the next request).
+vek_lex_object* take_record();
+void give_back_record(vek_lex_object* r);
+
 // ---- compound tenses --------------------------------------------------------
 
 // 1 when the head column of tkn is a form of haber that may start a compound
 // tense: lemma "haber", not its participle, not an imperative plural, not the
 // impersonal "hay". 0 for a record with no column.
 int filter_haber(const vek_lex_object* tkn);
-// A new record with one compound column for every non-imperative column of
+// A record of its own (taken from the stream's supply) with one compound column for every non-imperative column of
 // the haber form tkn, in reverse order, carrying the participle's lemma and
 // the word "<haber word> <participle word>". Empties tkn and
 // old_token_clit1..3. The caller owns the result.
