@@ -214,7 +214,7 @@ Outcome run_action(uint32_t rule) {
             case tarsel::OP_GATE:
                 break;  // asked before the action runs (see yylex)
             case tarsel::OP_NEW: new_column_token(record(op->rec), LABEL_NON_APPLICABLE, "NA"); break;
-            case tarsel::OP_LEMMA_MATCH: set_lemma_token(record(op->rec), concat(text(), str)); break;
+            case tarsel::OP_LEMMA_MATCH: set_lemma_token(record(op->rec), text(), str); break;
             case tarsel::OP_LEMMA_NOACC: {
                 std::string stem(text());
                 eliminar_acento(stem);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <new>
 
 namespace {
@@ -90,6 +91,8 @@ int get_int_token(const vek_lex_object* tkn, int attr) {
 }
 
 namespace {
+bool points_into(std::string_view s, const std::string& str);
+
 void set_string(STRING_LIST* l, std::string_view s) {
     if (l->items.empty()) {
         CONS_STRING_LIST(l, s);
@@ -98,7 +101,7 @@ void set_string(STRING_LIST* l, std::string_view s) {
     // Replace the head's text in place; a value that points into it is
     // copied first.
     std::string& head = l->items.back();
-    if (s.data() >= head.data() && s.data() <= head.data() + head.size()) {
+    if (points_into(s, head)) {
         std::string copy(s);
         head.swap(copy);
         return;
@@ -109,7 +112,28 @@ void set_string(STRING_LIST* l, std::string_view s) {
         cons_string_list_failed();
     }
 }
+bool points_into(std::string_view s, const std::string& str) {
+    const char* p = s.data();
+    return std::less_equal<const char*>()(str.data(), p) && std::less_equal<const char*>()(p, str.data() + str.size());
+}
 }  // namespace
+
+void set_lemma_token(vek_lex_object* tkn, std::string_view stem, std::string_view suffix) {
+    STRING_LIST* l = &tkn->lemma;
+    if (l->items.empty() || points_into(stem, l->items.back()) || points_into(suffix, l->items.back())) {
+        std::string whole;
+        whole.reserve(stem.size() + suffix.size());
+        whole.append(stem).append(suffix);
+        set_string(l, whole);
+        return;
+    }
+    // Built in the head's own string: no text in between.
+    try {
+        l->items.back().assign(stem).append(suffix);
+    } catch (...) {
+        cons_string_list_failed();
+    }
+}
 
 void set_lemma_token(vek_lex_object* tkn, std::string_view s) { set_string(&tkn->lemma, s); }
 void set_word_token(vek_lex_object* tkn, std::string_view s) { set_string(&tkn->word, s); }

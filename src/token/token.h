@@ -89,6 +89,8 @@ TARSEL_TOKEN_ATTRIBUTE(priority, ATTR_PRIORITY)
 // give the record's own string, or null for a null record. Strings may hold
 // any byte, NUL included, so callers use the size, not a terminator.
 void set_lemma_token(vek_lex_object* tkn, std::string_view s);
+// The lemma `stem` followed by `suffix`, built without a text in between.
+void set_lemma_token(vek_lex_object* tkn, std::string_view stem, std::string_view suffix);
 void set_word_token(vek_lex_object* tkn, std::string_view s);
 const std::string* get_lemma_token(const vek_lex_object* tkn);
 const std::string* get_word_token(const vek_lex_object* tkn);
