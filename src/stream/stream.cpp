@@ -18,8 +18,14 @@ namespace {
 
 // Empty records that left the stream and came back (handed-out enclitic
 // records, the participle of a compound), kept for the next record the
-// stream needs: after the first few words no record is allocated.
-std::vector<vek_lex_object*> spare_records;
+// stream needs: after the first few words no record is allocated. They are
+// freed at exit, with the list that holds them.
+struct SpareRecords : std::vector<vek_lex_object*> {
+    ~SpareRecords() {
+        for (vek_lex_object* r : *this) delete r;
+    }
+};
+SpareRecords spare_records;
 
 }  // namespace
 
