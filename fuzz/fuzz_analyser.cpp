@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cli/main_loop.h"
 #include "disamb/disamb.h"
 #include "engine/scanner.h"
 #include "output/printer.h"
@@ -57,15 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     yyrestart(in);
     yytarsellex_reset();
     InitTemporalWindow();
-    for (;;) {
-        vek_lex_object* tkn = yytarsellex();
-        if (get_category_token(tkn) == 0) break;
-        if (disambiguation_flag) {
-            DisambiguatePrintToken(tkn);
-        } else {
-            print_token(tkn);
-        }
-    }
+    tag_tokens();
     flush_output();
     std::fclose(in);
     yyin = nullptr;

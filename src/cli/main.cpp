@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "cli/main_loop.h"
 #include "disamb/disamb.h"
 #include "engine/scanner.h"
 #include "output/printer.h"
@@ -137,15 +138,7 @@ int run(int argc, char** argv) {
     }
 
     yytarsellex_initialize();
-    for (;;) {
-        vek_lex_object* actual_token = yytarsellex();
-        if (get_category_token(actual_token) == 0) break;
-        if (disambiguation_flag) {
-            DisambiguatePrintToken(actual_token);
-        } else {
-            print_token(actual_token);
-        }
-    }
+    tag_tokens();
     flush_output();
     std::fclose(input_file);
     if (std::fclose(output_file) != 0) {
