@@ -26,10 +26,11 @@ struct Comb {
 Comb pack_comb(const Dfa& dfa);
 
 // Writes the C++ source of the tables under the given symbol name.
-std::string emit_tables(const RuleFile& rf, const Dfa& dfa, const Compiled& c, const std::string& name,
+std::string emit_tables(const RuleFile& rf, const Dfa& dfa, const Comb& comb, const Compiled& c,
+                        const std::string& name,
                         const std::string& source_name);
 
 // Bytes the tables take in memory.
-size_t table_bytes(const Dfa& dfa, const Compiled& c);
+size_t table_bytes(const Dfa& dfa, const Comb& comb, const Compiled& c);
 
 }  // namespace rulec

@@ -128,9 +128,10 @@ int main(int argc, char** argv) {
 
     Dfa dfa = build_dfa(rf);
     Compiled c = compile_actions(rf);
+    Comb comb = pack_comb(dfa);
     if (!output.empty()) {
         if (!counts_ok) return 1;
-        std::string src = emit_tables(rf, dfa, c, name, index);
+        std::string src = emit_tables(rf, dfa, comb, c, name, index);
         std::string tmp = output + ".tmp";
         std::ofstream out(tmp, std::ios::binary);
         out << src;
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
         double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         std::printf("\nautomaton: %zu states, %zu transitions, %d byte classes, %zu steps, %zu string bytes\n",
                     dfa.trans.size(), transitions, dfa.num_classes, c.ops.size(), c.strings.size());
-        std::printf("tables: %zu bytes; built in %.2f s\n", table_bytes(dfa, c), secs);
+        std::printf("tables: %zu bytes; built in %.2f s\n", table_bytes(dfa, comb, c), secs);
     }
     return counts_ok ? 0 : 1;
 }
