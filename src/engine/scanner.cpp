@@ -68,6 +68,14 @@ int initial_walked = 0;
 int initial_pos = -1;
 unsigned long buffer_epoch = 0;
 unsigned long initial_epoch = 0;
+bool initial_cut = false;
+
+// How far past the start of its text a walk reads: the longest text a match
+// may have and the longest trailing context. A rule set with a trailing
+// context of no bounded length is walked as far as the buffer allows.
+int walk_reach(const tarsel::ScannerTables& t) {
+    return t.max_trail == tarsel::kUnboundedTrail ? YY_BUF_SIZE : YYLMAX - 1 + static_cast<int>(t.max_trail);
+}
 
 void reset_reader() {
     rd = Reader();
@@ -359,18 +367,24 @@ int yylex() {
     forget_replaced_pronouns();
     if (!started) start_scanner();
     const tarsel::ScannerTables& t = *yy_tables;
+    const int reach = walk_reach(t);
 
     for (;;) {
         if (!more) text_begin = cur;
         more = false;
 
-        // Walk the automaton as far as it goes, one state per byte.
+        // Walk the automaton as far as it goes, one state per byte. No text
+        // may reach YYLMAX bytes, so the walk looks no further than the
+        // longest text and the longest trailing context: the candidates found
+        // within that reach stand, and one cut off there does not fit anyway.
         const bool initial = start_condition == kInitial && text_begin == cur;
         std::vector<uint32_t>& stack = initial ? initial_stack : state_stack;
         int pos = cur;
         int walked = 0;
+        bool cut = false;  // the walk stopped at its reach, not at a dead end
         if (initial && cur == initial_pos && buffer_epoch == initial_epoch) {
             walked = initial_walked;
+            cut = initial_cut;
             pos = cur + walked;
         } else {
             uint32_t state = t.condition_start[start_condition];
@@ -379,6 +393,10 @@ int yylex() {
                 // A state that no byte leads on from ends the walk without reading
                 // further: on a terminal the token of a line is due at its line end.
                 if (walked > 0 && !tarsel::has_transitions(t, state)) break;
+                if (pos - text_begin >= reach) {
+                    cut = true;
+                    break;
+                }
                 if (pos == n_chars && !fill_buffer(&pos)) break;
                 uint32_t next = tarsel::next_state(t, state, t.byte_class[static_cast<unsigned char>(buf[pos])]);
                 if (next == 0) break;
@@ -389,6 +407,7 @@ int yylex() {
             if (initial) {
                 initial_pos = pos - walked;
                 initial_walked = walked;
+                initial_cut = cut;
                 initial_epoch = buffer_epoch;
             }
         }
@@ -402,16 +421,22 @@ int yylex() {
             return 0;
         }
 
-        // The candidates, longest first, then in rule order.
+        // The candidates, longest first, then in rule order. A match whose
+        // text would not fit in yytext is no candidate.
         Outcome outcome = Outcome::Reject;
+        bool too_long = cut;
         for (int len = walked; len > 0 && outcome == Outcome::Reject; --len) {
             uint32_t s = stack[len];
             for (uint32_t a = t.accept_begin[s]; a < t.accept_begin[s + 1]; ++a) {
                 uint32_t rule = t.accept_rule[a];
                 const tarsel::RuleEntry& e = t.rules[rule];
+                int head = e.head_len >= 0 ? e.head_len : len - e.trail_len;
+                if (match_start + head - text_begin >= YYLMAX) {
+                    too_long = true;
+                    continue;
+                }
                 // A candidate the gate refuses rejects before it reads its text.
                 if (t.ops[e.op_begin].code == tarsel::OP_GATE && !valid_scan()) continue;
-                int head = e.head_len >= 0 ? e.head_len : len - e.trail_len;
                 set_text(match_start + head);
                 next_pos = match_start + head;
                 try {
@@ -425,6 +450,9 @@ int yylex() {
             }
         }
         if (outcome == Outcome::Reject) {
+            // Text that went beyond what a match may hold and left no
+            // candidate: the word is too long to be a token.
+            if (too_long) yy_fatal_error("token too large, exceeds YYLMAX");
             // The default rule: one byte, echoed with the kept text.
             set_text(match_start + 1);
             std::fwrite(yytext, 1, static_cast<size_t>(yyleng), yyout);

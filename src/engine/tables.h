@@ -105,6 +105,10 @@ struct ScannerTables {
     const RuleEntry* rules;           // [num_rules + 1]
     const Op* ops;
     const char* strings;
+    // The longest text a trailing context can match, over all rules: a walk
+    // never needs to look further than the longest text plus this.
+    // kUnboundedTrail when some trailing context has no longest match.
+    uint32_t max_trail;
 };
 
 // The state after `s` on byte class `cls`, or 0 (the dead state).
@@ -112,6 +116,8 @@ inline uint32_t next_state(const ScannerTables& t, uint32_t s, uint32_t cls) {
     uint32_t i = t.comb_base[s] + cls;
     return i < t.comb_size && t.comb_check[i] == s ? t.comb_next[i] : 0;
 }
+
+constexpr uint32_t kUnboundedTrail = 0xFFFFFFFFu;
 
 // Whether any byte leads on from state s.
 inline bool has_transitions(const ScannerTables& t, uint32_t s) { return t.trans_begin[s] != t.trans_begin[s + 1]; }

@@ -2,6 +2,7 @@
 // table writer. Identical step programs and strings are stored once.
 #include "emit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -192,6 +193,11 @@ Compiled compile_actions(const RuleFile& rf) {
         e.trail_len = static_cast<int16_t>(r.pattern.has_trail ? fixed_length(r.pattern.trail) : 0);
         e.condition = static_cast<uint16_t>(r.condition);
         e.kind = r.kind;
+        if (r.pattern.has_trail) {
+            int longest = max_length(r.pattern.trail);
+            c.max_trail = longest < 0 ? tarsel::kUnboundedTrail
+                                      : std::max(c.max_trail, static_cast<uint32_t>(longest));
+        }
     }
     return c;
 }
@@ -276,7 +282,7 @@ std::string emit_tables(const RuleFile& rf, const Dfa& dfa, const Comb& comb, co
         << ", " << dfa.num_classes << ", " << dfa.trans.size()
         << ",\n    byte_class, condition_start, condition_names, trans_begin, trans_class, trans_next,\n"
         << "    " << check.size() << ", comb_base, comb_check, comb_next,\n"
-        << "    accept_begin, accept_rule, rules, ops, strings,\n};\n";
+        << "    accept_begin, accept_rule, rules, ops, strings,\n    " << c.max_trail << "u,\n};\n";
     return out.str();
 }
 

@@ -15,6 +15,7 @@ struct Compiled {
     std::vector<tarsel::Op> ops;
     std::string strings;
     std::vector<tarsel::RuleEntry> rules;  // [num_rules + 1]
+    uint32_t max_trail = 0;                // see ScannerTables
 };
 
 Compiled compile_actions(const RuleFile& rf);

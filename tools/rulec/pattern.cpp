@@ -3,6 +3,7 @@
 // escapes; a top-level / starts the trailing context.
 #include "pattern.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace rulec {
@@ -338,6 +339,42 @@ int fixed_length(const Regex& re, int node) {
 }
 
 int fixed_length(const Regex& re) { return re.root < 0 ? 0 : fixed_length(re, re.root); }
+
+int max_length(const Regex& re, int node) {
+    const PatNode& n = re.nodes[node];
+    switch (n.kind) {
+        case PatNode::SET:
+            return 1;
+        case PatNode::EMPTY:
+            return 0;
+        case PatNode::CAT: {
+            int total = 0;
+            for (int k : n.kids) {
+                int l = max_length(re, k);
+                if (l < 0) return -1;
+                total += l;
+            }
+            return total;
+        }
+        case PatNode::ALT: {
+            int longest = 0;
+            for (int k : n.kids) {
+                int l = max_length(re, k);
+                if (l < 0) return -1;
+                longest = std::max(longest, l);
+            }
+            return longest;
+        }
+        case PatNode::OPT:
+            return max_length(re, n.kids[0]);
+        default: {  // STAR, PLUS
+            int l = max_length(re, n.kids[0]);
+            return l == 0 ? 0 : -1;
+        }
+    }
+}
+
+int max_length(const Regex& re) { return re.root < 0 ? 0 : max_length(re, re.root); }
 
 Regex concat(const Regex& a, const Regex& b) {
     Regex r = a;
