@@ -50,8 +50,9 @@ void ReadMatrix();
 // for some categories, its type or counter. A column that has no label ends
 // the process ("Function GetIndex: Label not exists").
 int GetIndex(const vek_lex_object* tkn);
-// The same for the column `k` places from the head (0 is the head column).
-int GetIndexAt(const vek_lex_object* tkn, int k);
+// The same for the head column of the rests of a record's category, type and
+// counter lists.
+int GetIndex(INT_LIST_VIEW category, INT_LIST_VIEW type, INT_LIST_VIEW counter);
 // The number of matrix labels, 48.
 int Dimension();
 
@@ -87,11 +88,14 @@ void RefreshTemporalWindow(int label);
 
 // ---- ranking of analyses ---------------------------------------------------
 
-// The column cursor of the ranking walk: a position inside the record being
-// ranked. It owns nothing.
+// The column cursor of the ranking walk: the rests of the lists of the record
+// being ranked, from the column being ranked on. It owns nothing.
 struct tkn_cursor {
     vek_lex_object* token;  // the record being ranked
-    int column;             // places from the head: 0 is the head column
+    INT_LIST_VIEW category;
+    INT_LIST_VIEW type;
+    INT_LIST_VIEW counter;
+    STRING_LIST_VIEW word;
 };
 extern tkn_cursor* tkn_aux;
 
@@ -123,11 +127,13 @@ void SetPriority(tkn_cursor* position, int priority_number);
 int RunCounterList(const vek_lex_object* tkn);
 // Takes from the token stream, and drops unprinted, the tokens the chosen
 // analysis covers: after a verb (is_verb non-zero) limit - base surplus
-// enclitic pronoun tokens, after any other analysis of base words base - 1
-// further words; nothing when the count is 0 or less.
+// enclitic pronoun tokens, after any other analysis that stands for base
+// tokens its base - 1 further ones; nothing when the count is 0 or less.
 void CounterManagement(int limit, int base, int is_verb);
 // Ranks the analyses of actual_token, writes their priorities, moves the
 // window, prints the token and drops the tokens its chosen analysis covers.
+// A multi-word expression that starts with "al" or "del" stands for one
+// token more than its words: the scanner reads the contraction as two.
 void DisambiguatePrintToken(vek_lex_object* actual_token);
 
 // Ends the process: message and a line end on standard error, status -1.

@@ -6,13 +6,6 @@
 
 namespace {
 
-// Reads the column `k` places from the head: the lists are vectors whose
-// last item is the head.
-int column_value(const INT_LIST& list, int k) {
-    if (k == 0) return CAR_INT_LIST(list);
-    return list.items[list.items.size() - 1 - static_cast<std::size_t>(k)];
-}
-
 [[noreturn]] void no_label() { disamb_fatal("Function GetIndex: Label not exists"); }
 
 int noun_label(int type) {
@@ -77,9 +70,8 @@ int peripheral_label(int type) {
 
 }  // namespace
 
-int GetIndexAt(const vek_lex_object* tkn, int k) {
-    const int category = column_value(tkn->category, k);
-    switch (category) {
+int GetIndex(INT_LIST_VIEW category, INT_LIST_VIEW type, INT_LIST_VIEW counter) {
+    switch (CAR_INT_LIST(category)) {
         case CATEGORY_ADJECTIVE: return 3;
         case CATEGORY_DEMONSTRATIVE: return 4;
         case CATEGORY_RELATIVE: return 5;
@@ -92,18 +84,18 @@ int GetIndexAt(const vek_lex_object* tkn, int k) {
         case CATEGORY_VERB_HABER: return 17;
         case CATEGORY_INTERJECTION: return 28;
         case CATEGORY_UNKNOWN: return 48;
-        case CATEGORY_SUSTANTIVE: return noun_label(column_value(tkn->type, k));
-        case CATEGORY_NUMERAL: return numeral_label(column_value(tkn->type, k));
-        case CATEGORY_PERSONAL_PRONOUN: return pronoun_label(column_value(tkn->type, k));
-        case CATEGORY_CONJUNCTION: return conjunction_label(column_value(tkn->type, k));
-        case CATEGORY_ADVERB: return adverb_label(column_value(tkn->type, k));
-        case CATEGORY_PUNCTUATION_MARK: return punctuation_label(column_value(tkn->type, k));
-        case CATEGORY_PERIPHERAL: return peripheral_label(column_value(tkn->type, k));
-        case CATEGORY_PREPOSITION: return column_value(tkn->counter, k) == LABEL_NON_APPLICABLE ? 18 : 19;
+        case CATEGORY_SUSTANTIVE: return noun_label(CAR_INT_LIST(type));
+        case CATEGORY_NUMERAL: return numeral_label(CAR_INT_LIST(type));
+        case CATEGORY_PERSONAL_PRONOUN: return pronoun_label(CAR_INT_LIST(type));
+        case CATEGORY_CONJUNCTION: return conjunction_label(CAR_INT_LIST(type));
+        case CATEGORY_ADVERB: return adverb_label(CAR_INT_LIST(type));
+        case CATEGORY_PUNCTUATION_MARK: return punctuation_label(CAR_INT_LIST(type));
+        case CATEGORY_PERIPHERAL: return peripheral_label(CAR_INT_LIST(type));
+        case CATEGORY_PREPOSITION: return CAR_INT_LIST(counter) == LABEL_NON_APPLICABLE ? 18 : 19;
         default: no_label();
     }
 }
 
-int GetIndex(const vek_lex_object* tkn) { return GetIndexAt(tkn, 0); }
+int GetIndex(const vek_lex_object* tkn) { return GetIndex(tkn->category, tkn->type, tkn->counter); }
 
 int Dimension() { return 48; }

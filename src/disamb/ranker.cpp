@@ -5,7 +5,9 @@
 // first, with its rank as its priority when its label is in the cell list.
 // The choice shows in the priorities, in the label that enters the window,
 // and in the tokens that are dropped.
+#include <cctype>
 #include <new>
+#include <string_view>
 
 #include "disamb/disamb.h"
 #include "output/printer.h"
@@ -19,12 +21,34 @@ int is_verb_category(int category) {
     return category == CATEGORY_VERB || category == CATEGORY_VERB_SER || category == CATEGORY_VERB_HABER;
 }
 
-std::size_t item_at(const INT_LIST& list, int k) { return list.items.size() - 1 - static_cast<std::size_t>(k); }
+bool equals_ignoring_case(std::string_view text, std::string_view lower) {
+    if (text.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != lower[i]) return false;
+    return true;
+}
+
+// Whether a multi-word text starts with "al" or "del": the scanner reads the
+// contraction as two words ("a el", "de el"), so the expression covers one
+// token more than it has words.
+bool starts_with_contraction(const std::string& text) {
+    const std::string_view first = std::string_view(text).substr(0, text.find(' '));
+    return equals_ignoring_case(first, "al") || equals_ignoring_case(first, "del");
+}
+
+// What the dropping after a chosen column counts: a verb column's enclitic
+// count; for any other column the tokens its multi-word analysis stands for,
+// its own included; 0 for a counter of 399.
+int chosen_count(int category, int counter, const std::string& word) {
+    if (counter == LABEL_NON_APPLICABLE) return 0;
+    if (!is_verb_category(category) && starts_with_contraction(word)) return counter + 1;
+    return counter;
+}
 
 }  // namespace
 
 tkn_cursor* AllocateTknAux() {
-    tkn_cursor* tkn = new (std::nothrow) tkn_cursor{nullptr, 0};
+    tkn_cursor* tkn = new (std::nothrow) tkn_cursor{};
     if (tkn == nullptr) disamb_fatal("AllocateTknAux : No memory to run");
     return tkn;
 }
@@ -33,24 +57,26 @@ void FreeTknAux(tkn_cursor* tkn) { delete tkn; }
 
 void InitTknAux(tkn_cursor* tkn, vek_lex_object* actual_token) {
     tkn->token = actual_token;
-    tkn->column = 0;
+    tkn->category = actual_token->category;
+    tkn->type = actual_token->type;
+    tkn->counter = actual_token->counter;
+    tkn->word = actual_token->word;
 }
 
-void RefreshTknAux(tkn_cursor* tkn) { ++tkn->column; }
-
-int CursorHasColumn(const tkn_cursor* tkn) { return tkn->column < LENGTH_INT_LIST(tkn->token->category) ? 1 : 0; }
-
-int GetIndex(const tkn_cursor* tkn) { return GetIndexAt(tkn->token, tkn->column); }
-
-int CursorCounter(const tkn_cursor* tkn) {
-    const INT_LIST& counter = tkn->token->counter;
-    return counter.items[item_at(counter, tkn->column)];
+void RefreshTknAux(tkn_cursor* tkn) {
+    tkn->category = CDR_INT_LIST(tkn->category);
+    tkn->type = CDR_INT_LIST(tkn->type);
+    tkn->counter = CDR_INT_LIST(tkn->counter);
+    tkn->word = CDR_STRING_LIST(tkn->word);
 }
 
-int CursorCategory(const tkn_cursor* tkn) {
-    const INT_LIST& category = tkn->token->category;
-    return category.items[item_at(category, tkn->column)];
-}
+int CursorHasColumn(const tkn_cursor* tkn) { return IS_EMPTY_INT_LIST(tkn->category) ? 0 : 1; }
+
+int GetIndex(const tkn_cursor* tkn) { return GetIndex(tkn->category, tkn->type, tkn->counter); }
+
+int CursorCounter(const tkn_cursor* tkn) { return CAR_INT_LIST(tkn->counter); }
+
+int CursorCategory(const tkn_cursor* tkn) { return CAR_INT_LIST(tkn->category); }
 
 int RunList(const no_ma* list, int index) {
     int position = 1;
@@ -61,9 +87,10 @@ int RunList(const no_ma* list, int index) {
 
 void SetPriority(vek_lex_object* position, int priority_number) { set_priority_token(position, priority_number); }
 
+// The cursor's column is the head of the rests it holds: the same item of
+// every list of the record.
 void SetPriority(tkn_cursor* position, int priority_number) {
-    INT_LIST& priority = position->token->priority;
-    priority.items[item_at(priority, position->column)] = priority_number;
+    position->token->priority.items[static_cast<std::size_t>(position->category.length - 1)] = priority_number;
 }
 
 // Only the verb columns count: their counters are enclitic counts, and the
@@ -72,11 +99,11 @@ void SetPriority(tkn_cursor* position, int priority_number) {
 // chosen analysis alone decides about.
 int RunCounterList(const vek_lex_object* tkn) {
     int best = 0;
-    const std::size_t columns = tkn->category.items.size();
-    for (std::size_t i = 0; i < columns; ++i) {
-        const int counter = tkn->counter.items[i];
-        if (is_verb_category(tkn->category.items[i]) && counter != LABEL_NON_APPLICABLE && counter > best)
-            best = counter;
+    INT_LIST_VIEW category = tkn->category;
+    for (INT_LIST_VIEW counter = tkn->counter; !IS_EMPTY_INT_LIST(counter);
+         counter = CDR_INT_LIST(counter), category = CDR_INT_LIST(category)) {
+        const int value = CAR_INT_LIST(counter);
+        if (is_verb_category(CAR_INT_LIST(category)) && value != LABEL_NON_APPLICABLE && value > best) best = value;
     }
     return best;
 }
@@ -86,33 +113,29 @@ void CounterManagement(int limit, int base, int is_verb) {
     if (is_verb) {
         n = limit - base;  // the surplus enclitic pronoun tokens
     } else if (base != LABEL_NON_APPLICABLE) {
-        n = base - 1;  // the further words of a multi-word analysis
+        n = base - 1;  // the further tokens of a multi-word analysis
     }
     // Past the end of the input the token stream answers null every time.
     for (int i = 0; i < n; ++i) yytarsellex();
 }
 
 void DisambiguatePrintToken(vek_lex_object* actual_token) {
-    if (LENGTH_INT_LIST(actual_token->category) == 1) {
-        // One analysis: priority 1, whatever the matrix holds; nothing dropped.
-        RefreshTemporalWindow(GetIndex(actual_token));
-        SetPriority(actual_token, 1);
-        print_token(actual_token);
-        return;
-    }
-
-    const no_ma* list = AccedeMatrix(window.beforelast, window.last);
     const int token_count_number = RunCounterList(actual_token);
     int mp_token_count_number = 0;
     int is_verb = 0;
+    const no_ma* list = nullptr;
+    const bool single = LENGTH_INT_LIST(actual_token->category) == 1;
+    if (!single) list = AccedeMatrix(window.beforelast, window.last);
 
     if (list == nullptr) {
-        // No preference for this pair: the newest analysis is the chosen one,
-        // and no priority is written.
+        // One analysis, or no preference for this pair: the newest analysis
+        // is the chosen one. One analysis gets priority 1, whatever the
+        // matrix holds; without a preference no priority is written.
         RefreshTemporalWindow(GetIndex(actual_token));
-        const int counter = get_counter_token(actual_token);
-        mp_token_count_number = counter == LABEL_NON_APPLICABLE ? 0 : counter;
-        is_verb = is_verb_category(get_category_token(actual_token));
+        if (single) SetPriority(actual_token, 1);
+        const int category = get_category_token(actual_token);
+        mp_token_count_number = chosen_count(category, get_counter_token(actual_token), *get_word_token(actual_token));
+        is_verb = is_verb_category(category);
     } else {
         InitTknAux(tkn_aux, actual_token);
         int last_coincidence = -1;
@@ -129,9 +152,9 @@ void DisambiguatePrintToken(vek_lex_object* actual_token) {
             if (chosen) {
                 better_index = index;
                 last_coincidence = coincidence;
-                const int counter = CursorCounter(tkn_aux);
-                mp_token_count_number = counter == LABEL_NON_APPLICABLE ? 0 : counter;
-                is_verb = is_verb_category(CursorCategory(tkn_aux));
+                const int category = CursorCategory(tkn_aux);
+                mp_token_count_number = chosen_count(category, CursorCounter(tkn_aux), CAR_STRING_LIST(tkn_aux->word));
+                is_verb = is_verb_category(category);
             }
             RefreshTknAux(tkn_aux);
         }

@@ -255,8 +255,8 @@ TEST(GetIndex, ColumnsAwayFromTheHead) {
     std::unique_ptr<vek_lex_object> tkn = one_column(CATEGORY_PREPOSITION, LABEL_NON_APPLICABLE, 2);
     new_column_token(tkn.get(), LABEL_NON_APPLICABLE, "NA");
     set_category_token(tkn.get(), CATEGORY_ARTICLE);
-    EXPECT_EQ(GetIndexAt(tkn.get(), 0), 13);
-    EXPECT_EQ(GetIndexAt(tkn.get(), 1), 19);
+    EXPECT_EQ(GetIndex(tkn->category, tkn->type, tkn->counter), 13);
+    EXPECT_EQ(GetIndex(CDR_INT_LIST(tkn->category), CDR_INT_LIST(tkn->type), CDR_INT_LIST(tkn->counter)), 19);
     EXPECT_EQ(GetIndex(tkn.get()), 13);
 }
 
