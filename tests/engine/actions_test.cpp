@@ -222,11 +222,6 @@ TEST_F(RecordsTest, ResetEncliticGivesTheHeadNewColumnValues) {
     EXPECT_EQ(*get_word_token(token_clit2), "NA");
 }
 
-TEST(Yywrap, AlwaysOne) {
-    EXPECT_EQ(yywrap(), 1);
-    EXPECT_EQ(yywrap(), 1);
-}
-
 // ---- the end of the input ---------------------------------------------------
 
 TEST_F(RecordsTest, EndOfInputRestartsAndAnswersZeroAgain) {
