@@ -190,6 +190,22 @@ TEST(ReaderDeath, AMatchLongerThanTheBufferEndsTheRun) {
                 "^input buffer overflow, can't enlarge buffer because scanner uses REJECT\n");
 }
 
+TEST(ReaderDeath, TheEndOfTheFileEndsTheReading) {
+    // The file ends inside a cell: the scanner meets the end of its input, and
+    // the end-of-input hook's answer, no further input, ends the reading. On
+    // any other answer the scanner reads the spent file again and again, and
+    // the alarm ends the child.
+    TempFile file("NUM_LABELS,48\n3 1\n");
+    EXPECT_EXIT(
+        {
+            alarm(10);
+            load(file.path);
+            FreeMatrix();
+            std::exit(0);
+        },
+        ExitedWithCode(0), "^$");
+}
+
 // ---- matrix labels ---------------------------------------------------------
 
 struct LabelCase {

@@ -222,11 +222,6 @@ TEST_F(RecordsTest, ResetEncliticGivesTheHeadNewColumnValues) {
     EXPECT_EQ(*get_word_token(token_clit2), "NA");
 }
 
-TEST(Yywrap, AlwaysOne) {
-    EXPECT_EQ(yywrap(), 1);
-    EXPECT_EQ(yywrap(), 1);
-}
-
 // ---- the end of the input ---------------------------------------------------
 
 TEST_F(RecordsTest, EndOfInputRestartsAndAnswersZeroAgain) {
@@ -255,9 +250,24 @@ TEST_F(RecordsTest, EndOfInputRestartsAndAnswersZeroAgain) {
 
 // ---- fatal scanner errors ---------------------------------------------------
 
-TEST(ScannerDeathTest, FatalErrorGoesToStandardErrorWithStatusOne) {
-    EXPECT_EXIT(yy_fatal_error("flex scanner push-back overflow"), ::testing::ExitedWithCode(1),
-                "^flex scanner push-back overflow\n");
+class ScannerDeathTest : public RecordsTest {};
+
+TEST_F(ScannerDeathTest, PushBackOverflowEndsTheRun) {
+    // Every "x" of the rule set gives back "xx": the pushed-back text grows
+    // until no room is left in front of it.
+    FILE* in = std::tmpfile();
+    ASSERT_NE(in, nullptr);
+    std::fputs("x\n", in);
+    std::rewind(in);
+    ASSERT_NE(find_rule_tables("pushback"), nullptr);
+    EXPECT_EXIT(
+        {
+            yy_tables = find_rule_tables("pushback");
+            yyrestart(in);
+            yylex();
+        },
+        ::testing::ExitedWithCode(1), "^flex scanner push-back overflow\n");
+    std::fclose(in);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "failing_new.h"
 #include "token/labels.h"
 #include "token/lists.h"
 #include "token/token.h"
@@ -72,13 +73,25 @@ TEST(ListDeathTest, HeadOfAnEmptyListIsFatal) {
                 "^CAR_STRING_LIST Error: empty list\\.\n");
 }
 
-TEST(ListDeathTest, MemoryFailureMessages) {
-    // The allocation failures cannot be provoked here; their messages go the
-    // same way as every list failure.
-    EXPECT_EXIT(list_fatal("CONS_INT_LIST Error: no memory available."), ::testing::ExitedWithCode(1),
-                "^CONS_INT_LIST Error: no memory available\\.\n");
-    EXPECT_EXIT(list_fatal("CONS_STRING_LIST Error: no memory available."), ::testing::ExitedWithCode(1),
-                "^CONS_STRING_LIST Error: no memory available\\.\n");
+TEST(ListDeathTest, FailedAllocationIsFatal) {
+    // The lists hold no storage yet: adding a value asks for some, and that
+    // request fails.
+    INT_LIST il;
+    INITIALIZE_INT_LIST(&il);
+    STRING_LIST sl;
+    INITIALIZE_STRING_LIST(&sl);
+    EXPECT_EXIT(
+        {
+            fail_next_allocation();
+            CONS_INT_LIST(&il, 7);
+        },
+        ::testing::ExitedWithCode(1), "^CONS_INT_LIST Error: no memory available\\.\n");
+    EXPECT_EXIT(
+        {
+            fail_next_allocation();
+            CONS_STRING_LIST(&sl, "casa");
+        },
+        ::testing::ExitedWithCode(1), "^CONS_STRING_LIST Error: no memory available\\.\n");
 }
 
 // ---- token record ---------------------------------------------------------
