@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Runs one golden case: a folder with `cmd` (a command line, run by bash in
-# the case folder with $TARSEL, $PROBE and a fresh $TMPDIR), an optional
-# `input` for standard input, and the expected `stdout`, `stderr` (empty when
-# absent), `status` (0 when absent) and, when the command writes one,
-# `outfile` (compared with $TMPDIR/out).
+# the case folder with $TARSEL, $PROBE, $RULEC and a fresh $TMPDIR), an
+# optional `input` for standard input, and the expected `stdout`, `stderr`
+# (empty when absent), `status` (0 when absent) and, when the command writes
+# one, `outfile` (compared with $TMPDIR/out).
 set -u
 case_dir=$1
 bin_dir=$2
 export TARSEL="$bin_dir/tarsel"
 export PROBE="$bin_dir/tests/scan_probe"
+export RULEC="$bin_dir/rulec"
 TMPDIR=$(mktemp -d)
 export TMPDIR
 trap 'rm -rf "$TMPDIR"' EXIT

@@ -90,10 +90,10 @@ struct ScannerTables {
     const uint16_t* byte_class;       // [256]
     const uint32_t* condition_start;  // [num_conditions]
     const char* const* condition_names;
-    const uint32_t* trans_begin;      // [num_states + 1] into trans_class / trans_next
-    const uint16_t* trans_class;      // sorted within a state
-    const uint32_t* trans_next;
-    // The same transitions packed for lookup in one step: the transition of
+    // Bit s % 8 of leads_on[s / 8] is set when some byte leads on from
+    // state s: the walk stops at a state without it, reading no further.
+    const uint8_t* leads_on;          // [(num_states + 7) / 8]
+    // The transitions, packed for lookup in one step: the transition of
     // state s on class c is comb_next[comb_base[s] + c] when
     // comb_check[comb_base[s] + c] is s; there is none otherwise.
     uint32_t comb_size;
@@ -120,6 +120,6 @@ inline uint32_t next_state(const ScannerTables& t, uint32_t s, uint32_t cls) {
 constexpr uint32_t kUnboundedTrail = 0xFFFFFFFFu;
 
 // Whether any byte leads on from state s.
-inline bool has_transitions(const ScannerTables& t, uint32_t s) { return t.trans_begin[s] != t.trans_begin[s + 1]; }
+inline bool has_transitions(const ScannerTables& t, uint32_t s) { return (t.leads_on[s >> 3] >> (s & 7)) & 1; }
 
 }  // namespace tarsel

@@ -10,7 +10,9 @@
 // matcher over the rule's regex tree. Both lists must be equal for every
 // string and every condition. For each candidate the head length the tables
 // record must also split the text into a head match and a trailing-context
-// match.
+// match. The tables keep no plain transition rows, so the automaton is built
+// again here by the compiler's own code and every packed transition and
+// stop bit is compared with it.
 //
 // usage: crosscheck [--every N] [--nofilter] [--limit L] NAME=INDEX ... [--sets DIR]
 //   NAME=INDEX  a rule set linked into the test programs and its rule index
@@ -35,6 +37,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "rulec/dfa.h"
 #include "rulec/pattern.h"
 #include "rulec/ruledata.h"
 #include "table_registry.h"
@@ -344,8 +347,9 @@ struct Options {
 
 class Checker {
 public:
-    Checker(const std::string& name, const rulec::RuleFile& rf, const tarsel::ScannerTables& t, const Options& o)
-        : name_(name), rf_(rf), t_(t), opt_(o) {
+    Checker(const std::string& name, const rulec::RuleFile& rf, const rulec::Dfa& dfa,
+            const tarsel::ScannerTables& t, const Options& o)
+        : name_(name), rf_(rf), dfa_(dfa), t_(t), opt_(o) {
         int nc = static_cast<int>(rf.conditions.size());
         by_byte_.assign(nc, std::vector<std::vector<int>>(256));
         unindexed_.assign(nc, {});
@@ -400,21 +404,45 @@ public:
                 ok = false;
             }
         // The packed transitions the runtime steps with hold exactly the
-        // transitions of the per-state lists, classes strictly ascending
-        // there; accept lists are in rule order.
+        // transitions of the automaton the compiler builds from the same rule
+        // data (classes strictly ascending in its rows), and a state leads on
+        // just when its row is not empty; accept lists are in rule order.
+        if (t_.num_states != dfa_.trans.size() || t_.num_classes != static_cast<uint32_t>(dfa_.num_classes)) {
+            std::printf("%s: the tables hold %u states and %u byte classes, the automaton %zu and %d\n",
+                        name_.c_str(), t_.num_states, t_.num_classes, dfa_.trans.size(), dfa_.num_classes);
+            return false;
+        }
+        for (int b = 0; b < 256; ++b)
+            if (t_.byte_class[b] != dfa_.byte_class[b]) {
+                std::printf("%s: byte %d is in class %u in the tables, %u in the automaton\n", name_.c_str(), b,
+                            t_.byte_class[b], dfa_.byte_class[b]);
+                ok = false;
+            }
+        for (size_t c = 0; c < rf_.conditions.size(); ++c)
+            if (t_.condition_start[c] != dfa_.condition_start[c]) {
+                std::printf("%s: condition %zu starts in state %u in the tables, %u in the automaton\n",
+                            name_.c_str(), c, t_.condition_start[c], dfa_.condition_start[c]);
+                ok = false;
+            }
+        std::vector<uint32_t> row(t_.num_classes);
         for (uint32_t st = 0; st < t_.num_states; ++st) {
+            const auto& built = dfa_.trans[st];
+            std::fill(row.begin(), row.end(), 0);
+            for (const auto& tr : built) row[tr.first] = tr.second;
             for (uint32_t cls = 0; cls < t_.num_classes; ++cls) {
-                uint32_t listed = 0;
-                for (uint32_t i = t_.trans_begin[st]; i < t_.trans_begin[st + 1]; ++i)
-                    if (t_.trans_class[i] == cls) listed = t_.trans_next[i];
-                if (tarsel::next_state(t_, st, cls) != listed) {
-                    std::printf("%s: state %u on class %u goes to %u in the packed table, to %u in the list\n",
-                                name_.c_str(), st, cls, tarsel::next_state(t_, st, cls), listed);
+                if (tarsel::next_state(t_, st, cls) != row[cls]) {
+                    std::printf("%s: state %u on class %u goes to %u in the packed table, to %u in the automaton\n",
+                                name_.c_str(), st, cls, tarsel::next_state(t_, st, cls), row[cls]);
                     ok = false;
                 }
             }
-            for (uint32_t i = t_.trans_begin[st] + 1; i < t_.trans_begin[st + 1]; ++i)
-                if (t_.trans_class[i - 1] >= t_.trans_class[i]) {
+            if (tarsel::has_transitions(t_, st) == built.empty()) {
+                std::printf("%s: state %u %s in the tables, %s in the automaton\n", name_.c_str(), st,
+                            built.empty() ? "leads on" : "leads nowhere", built.empty() ? "leads nowhere" : "leads on");
+                ok = false;
+            }
+            for (size_t i = 1; i < built.size(); ++i)
+                if (built[i - 1].first >= built[i].first) {
                     std::printf("%s: the transitions of state %u are out of order\n", name_.c_str(), st);
                     ok = false;
                     break;
@@ -594,6 +622,7 @@ public:
 private:
     std::string name_;
     const rulec::RuleFile& rf_;
+    const rulec::Dfa& dfa_;
     const tarsel::ScannerTables& t_;
     Options opt_;
     std::vector<std::vector<ByteSet>> lead_;
@@ -616,7 +645,8 @@ int check_set(const std::string& name, const std::string& index, const Options& 
         return 1;
     }
     std::vector<std::string> strings = make_strings(rf, 20000 + 5 * rf.rules.size());
-    Checker checker(name, rf, *t, opt);
+    rulec::Dfa dfa = rulec::build_dfa(rf);
+    Checker checker(name, rf, dfa, *t, opt);
     return checker.run(strings);
 }
 

@@ -203,8 +203,7 @@ Compiled compile_actions(const RuleFile& rf) {
 }
 
 size_t table_bytes(const Dfa& dfa, const Comb& comb, const Compiled& c) {
-    size_t n = 256 * 2 + dfa.condition_start.size() * 4;
-    for (const auto& t : dfa.trans) n += 4 + t.size() * 6;
+    size_t n = 256 * 2 + dfa.condition_start.size() * 4 + (dfa.trans.size() + 7) / 8;
     for (const auto& a : dfa.accept) n += 4 + a.size() * 4;
     n += comb.base.size() * 4 + comb.check.size() * 8;
     n += c.rules.size() * sizeof(tarsel::RuleEntry) + c.ops.size() * sizeof(tarsel::Op) + c.strings.size();
@@ -227,20 +226,14 @@ std::string emit_tables(const RuleFile& rf, const Dfa& dfa, const Comb& comb, co
         out << "\"" << rf.conditions[i] << "\",";
     }
     out << "\n};\n\n";
-    std::vector<uint32_t> tb{0}, tn, ab{0}, ar;
-    std::vector<uint16_t> tc;
+    std::vector<uint8_t> leads_on((dfa.trans.size() + 7) / 8);
+    std::vector<uint32_t> ab{0}, ar;
     for (size_t s = 0; s < dfa.trans.size(); ++s) {
-        for (const auto& t : dfa.trans[s]) {
-            tc.push_back(t.first);
-            tn.push_back(t.second);
-        }
-        tb.push_back(static_cast<uint32_t>(tn.size()));
+        if (!dfa.trans[s].empty()) leads_on[s / 8] |= static_cast<uint8_t>(1u << (s % 8));
         ar.insert(ar.end(), dfa.accept[s].begin(), dfa.accept[s].end());
         ab.push_back(static_cast<uint32_t>(ar.size()));
     }
-    write_array(out, "uint32_t", "trans_begin", tb);
-    write_array(out, "uint16_t", "trans_class", tc);
-    write_array(out, "uint32_t", "trans_next", tn);
+    write_array(out, "uint8_t", "leads_on", leads_on);
     const std::vector<uint32_t>& base = comb.base;
     const std::vector<uint32_t>& check = comb.check;
     const std::vector<uint32_t>& next = comb.next;
@@ -280,7 +273,7 @@ std::string emit_tables(const RuleFile& rf, const Dfa& dfa, const Comb& comb, co
     out << "extern const tarsel::ScannerTables " << name << ";\n";
     out << "const tarsel::ScannerTables " << name << " = {\n    " << rf.rules.size() << ", " << rf.conditions.size()
         << ", " << dfa.num_classes << ", " << dfa.trans.size()
-        << ",\n    byte_class, condition_start, condition_names, trans_begin, trans_class, trans_next,\n"
+        << ",\n    byte_class, condition_start, condition_names, leads_on,\n"
         << "    " << check.size() << ", comb_base, comb_check, comb_next,\n"
         << "    accept_begin, accept_rule, rules, ops, strings,\n    " << c.max_trail << "u,\n};\n";
     return out.str();

@@ -50,11 +50,11 @@ bool check_counts(const RuleFile& rf, bool print) {
         }
         if (print) std::printf("%-45s %8d %8d  %s\n", b.file.c_str(), b.rule_count, b.expected, status);
         if (!print && std::strcmp(status, "MISMATCH") == 0)
-            std::fprintf(stderr, "rulec: %s holds %d rules, the index says %d\n", b.file.c_str(), b.rule_count,
-                         b.expected);
+            std::fprintf(stderr, "%s:%d: %s holds %d rules, the index says %d\n", rf.index.c_str(), b.line,
+                         b.file.c_str(), b.rule_count, b.expected);
         if (!print && std::strcmp(status, "TOO MANY") == 0)
-            std::fprintf(stderr, "rulec: %s holds %d rules, more than the %d of the index\n", b.file.c_str(),
-                         b.rule_count, b.expected);
+            std::fprintf(stderr, "%s:%d: %s holds %d rules, more than the %d of the index\n", rf.index.c_str(),
+                         b.line, b.file.c_str(), b.rule_count, b.expected);
     }
     std::map<std::string, int> kinds;
     int gate = 0;
@@ -71,7 +71,9 @@ bool check_counts(const RuleFile& rf, bool print) {
         if (all_complete && expected >= 0 && kinds[n] != expected) {
             mark = "  MISMATCH";
             ok = false;
-            if (!print) std::fprintf(stderr, "rulec: %d %s rules, the index says %d\n", kinds[n], n.c_str(), expected);
+            if (!print)
+                std::fprintf(stderr, "%s:%d: %d %s rules, the index says %d\n", rf.index.c_str(),
+                             rf.expected_kind_lines.at(n), kinds[n], n.c_str(), expected);
         }
         if (print) std::printf("%-20s %8d %8d%s\n", n.c_str(), kinds[n], expected, mark);
     }
@@ -79,7 +81,9 @@ bool check_counts(const RuleFile& rf, bool print) {
     if (all_complete && rf.expected_gate >= 0 && gate != rf.expected_gate) {
         mark = "  MISMATCH";
         ok = false;
-        if (!print) std::fprintf(stderr, "rulec: %d gated rules, the index says %d\n", gate, rf.expected_gate);
+        if (!print)
+            std::fprintf(stderr, "%s:%d: %d gated rules, the index says %d\n", rf.index.c_str(), rf.gate_line, gate,
+                         rf.expected_gate);
     }
     if (print) {
         std::printf("%-20s %8d %8d%s\n", "gate", gate, rf.expected_gate, mark);

@@ -40,6 +40,26 @@ ByteSet byte_folded(unsigned char c) {
     return s;
 }
 
+// The ']' that closes the class opened by the '[' at `open`, or npos. A ']'
+// right after the '[' or the '[^' is a member, and so is an escaped one. The
+// parser and the search for the trailing context both read a class this way.
+size_t class_end(const std::string& s, size_t open) {
+    size_t i = open + 1;
+    if (i < s.size() && s[i] == '^') ++i;
+    bool first = true;
+    while (i < s.size()) {
+        if (s[i] == '\\') {
+            i += 2;
+        } else if (s[i] == ']' && !first) {
+            return i;
+        } else {
+            ++i;
+        }
+        first = false;
+    }
+    return std::string::npos;
+}
+
 class Parser {
 public:
     Parser(const std::string& text, bool blank_sep, Regex* re, std::string* display)
@@ -206,23 +226,23 @@ private:
 
     int parse_class() {
         size_t start = pos_;
+        size_t close = class_end(s_, start);
+        size_t stop = close == std::string::npos ? s_.size() : close;
         ++pos_;
         bool negate = false;
-        if (!at_end() && s_[pos_] == '^') {
+        if (pos_ < stop && s_[pos_] == '^') {
             negate = true;
             ++pos_;
         }
         ByteSet set;
-        bool first = true;
         std::string sink;
         std::string* saved = disp_;
         disp_ = &sink;
-        while (ok_ && !at_end() && (s_[pos_] != ']' || first)) {
-            first = false;
+        while (ok_ && pos_ < stop) {
             unsigned char lo;
             if (!read_byte(&lo)) break;
             unsigned char hi = lo;
-            if (pos_ + 1 < s_.size() && s_[pos_] == '-' && s_[pos_ + 1] != ']') {
+            if (pos_ + 1 < stop && s_[pos_] == '-') {
                 ++pos_;
                 if (!read_byte(&hi)) break;
                 if (hi < lo) fail("a range backwards");
@@ -230,11 +250,11 @@ private:
             for (int b = lo; b <= hi; ++b) set |= byte_folded(static_cast<unsigned char>(b));
         }
         disp_ = saved;
-        if (at_end()) {
+        if (close == std::string::npos) {
             fail("missing ']'");
             return add(PatNode{PatNode::EMPTY, {}, {}});
         }
-        ++pos_;
+        pos_ = close + 1;
         for (size_t i = start; i < pos_; ++i)
             *disp_ += static_cast<char>(std::tolower(static_cast<unsigned char>(s_[i])));
         if (negate) set.flip();
@@ -253,7 +273,6 @@ private:
 // Where the trailing context starts: a '/' outside quotes, classes and escapes.
 size_t find_trail_slash(const std::string& s) {
     bool quoted = false;
-    bool in_class = false;
     for (size_t i = 0; i < s.size(); ++i) {
         char c = s[i];
         if (c == '\\') {
@@ -264,16 +283,14 @@ size_t find_trail_slash(const std::string& s) {
             if (c == '"') quoted = false;
             continue;
         }
-        if (in_class) {
-            if (c == ']') in_class = false;
-            continue;
-        }
-        if (c == '"') quoted = true;
-        else if (c == '[') {
-            in_class = true;
-            if (i + 1 < s.size() && s[i + 1] == ']') ++i;
-        } else if (c == '/')
+        if (c == '"') {
+            quoted = true;
+        } else if (c == '[') {
+            i = class_end(s, i);
+            if (i == std::string::npos) return i;
+        } else if (c == '/') {
             return i;
+        }
     }
     return std::string::npos;
 }

@@ -2,6 +2,7 @@
 #include "ruledata.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -23,6 +24,26 @@ int kind_by_name(const std::string& s) {
     for (int k = 0; k < tarsel::NUM_KINDS; ++k)
         if (s == kKindNames[k]) return k;
     return -1;
+}
+
+// The conditions the runtime knows by number, in their order.
+const char* const kReserved[] = {"INITIAL", "FINISH_WORD", "DISCARD_ANALYSIS"};
+const char* const kReservedOrder = "the conditions start with INITIAL FINISH_WORD DISCARD_ANALYSIS, in that order";
+
+// A rule entry numbers its condition in 16 bits.
+const size_t kMaxConditions = 65536;
+
+// A count as written in the rule data: decimal digits only, within an int.
+bool parse_count(const std::string& s, int* out) {
+    if (s.empty()) return false;
+    long long v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+        if (v > INT_MAX) return false;
+    }
+    *out = static_cast<int>(v);
+    return true;
 }
 
 std::string trim(const std::string& s) {
@@ -89,6 +110,7 @@ public:
             if (t.empty() || t[0] == '#') continue;
             std::vector<std::string> f = fields(t);
             if (f[0] == "conditions") {
+                conditions_line_ = n;
                 for (size_t i = 1; i < f.size(); ++i) add_conditions(path, n, f[i]);
             } else if (f[0] == "block") {
                 if (f.size() < 3 || f.size() > 4) {
@@ -97,50 +119,92 @@ public:
                 }
                 Block b;
                 b.file = f[1];
-                b.expected = std::atoi(f[2].c_str());
+                b.line = n;
+                if (!parse_count(f[2], &b.expected)) error(path, n, "expected a number of rules, got '" + f[2] + "'");
                 if (f.size() == 4) {
                     if (f[3] == "partial") b.status = Block::PARTIAL;
                     else if (f[3] == "absent") b.status = Block::ABSENT;
                     else error(path, n, "unknown block status '" + f[3] + "'");
                 }
+                bool ready = conditions_ready(path, n);
                 rf_->blocks.push_back(b);
-                if (b.status != Block::ABSENT) read_block(dir + b.file, static_cast<int>(rf_->blocks.size()) - 1);
+                if (ready && b.status != Block::ABSENT)
+                    read_block(dir + b.file, static_cast<int>(rf_->blocks.size()) - 1);
             } else if (f[0] == "kinds") {
                 for (size_t i = 1; i < f.size(); ++i) {
                     size_t eq = f[i].find('=');
-                    if (eq == std::string::npos || kind_by_name(f[i].substr(0, eq)) < 0) {
+                    int count = 0;
+                    if (eq == std::string::npos || kind_by_name(f[i].substr(0, eq)) < 0 ||
+                        !parse_count(f[i].substr(eq + 1), &count)) {
                         error(path, n, "expected KIND=COUNT, got '" + f[i] + "'");
                         continue;
                     }
-                    rf_->expected_kinds[f[i].substr(0, eq)] = std::atoi(f[i].c_str() + eq + 1);
+                    rf_->expected_kinds[f[i].substr(0, eq)] = count;
+                    rf_->expected_kind_lines[f[i].substr(0, eq)] = n;
                 }
             } else if (f[0] == "gate" && f.size() == 2) {
-                rf_->expected_gate = std::atoi(f[1].c_str());
+                rf_->gate_line = n;
+                if (!parse_count(f[1], &rf_->expected_gate)) {
+                    error(path, n, "expected a number of gated rules, got '" + f[1] + "'");
+                    rf_->expected_gate = -1;
+                }
             } else {
                 error(path, n, "unknown line in the index");
             }
         }
+        if (!rf_->conditions.empty()) conditions_ready(path, n);
     }
 
 private:
     void add_conditions(const std::string& file, int line, const std::string& item) {
         size_t dash = item.find('-');
         if (dash != std::string::npos && item.compare(0, 2, "SC") == 0) {
-            int a = std::atoi(item.c_str() + 2);
             std::string right = item.substr(dash + 1);
-            if (right.compare(0, 2, "SC") != 0) {
+            int a = 0, b = 0;
+            if (!parse_count(item.substr(2, dash - 2), &a) || right.compare(0, 2, "SC") != 0 ||
+                !parse_count(right.substr(2), &b) || b < a) {
                 error(file, line, "bad condition range '" + item + "'");
+                conditions_bad_ = true;
                 return;
             }
-            int b = std::atoi(right.c_str() + 2);
-            for (int i = a; i <= b; ++i) add_condition("SC" + std::to_string(i));
+            if (rf_->conditions.size() + (static_cast<size_t>(b) - a + 1) > kMaxConditions) {
+                error(file, line, "more conditions than the tables can number with '" + item + "'");
+                conditions_bad_ = true;
+                return;
+            }
+            for (int i = a; i <= b; ++i) add_condition(file, line, "SC" + std::to_string(i));
             return;
         }
-        add_condition(item);
+        add_condition(file, line, item);
     }
-    void add_condition(const std::string& name) {
-        rf_->condition_index[name] = static_cast<int>(rf_->conditions.size());
+    // The runtime knows the first three conditions by number: their names
+    // are checked, and so is every name being declared once.
+    void add_condition(const std::string& file, int line, const std::string& name) {
+        size_t at = rf_->conditions.size();
+        if (rf_->condition_index.count(name)) {
+            error(file, line, "condition " + name + " is declared twice");
+            conditions_bad_ = true;
+            return;
+        }
+        if (!conditions_bad_ && at < 3 && name != kReserved[at]) {
+            error(file, line, std::string(kReservedOrder) + ": " + name + " in place of " + kReserved[at]);
+            conditions_bad_ = true;
+        }
+        rf_->condition_index[name] = static_cast<int>(at);
         rf_->conditions.push_back(name);
+    }
+    // Whether the blocks can be read: the conditions declared so far are
+    // sound and hold the reserved three. Reports what is missing once.
+    bool conditions_ready(const std::string& file, int line) {
+        if (!conditions_bad_ && rf_->conditions.size() < 3) {
+            if (rf_->conditions.empty())
+                error(file, line, "a block before the conditions line");
+            else
+                error(file, conditions_line_,
+                      std::string(kReservedOrder) + ": " + kReserved[rf_->conditions.size()] + " is missing");
+            conditions_bad_ = true;
+        }
+        return !conditions_bad_;
     }
 
     bool lookup_condition(const std::string& name, int* out) {
@@ -345,8 +409,7 @@ private:
                 st.rec = rec;
                 if (v.compare(0, 5, "last(") == 0 && v.back() == ')') {
                     st.kind = Step::WORD_LAST;
-                    st.value = std::atoi(v.c_str() + 5);
-                    if (st.value <= 0) {
+                    if (!parse_count(v.substr(5, v.size() - 6), &st.value) || st.value == 0) {
                         *err = "bad length in '" + s + "'";
                         return false;
                     }
@@ -484,7 +547,7 @@ private:
         auto close_family = [&]() {
             if (!in_family) return;
             if (!fam_have_do) error(path, fam_line, "a family without its 'do' line");
-            else if (fam_entries != fam_count)
+            else if (fam_count >= 0 && fam_entries != fam_count)
                 error(path, fam_line,
                       "the family says " + std::to_string(fam_count) + " entries but lists " +
                           std::to_string(fam_entries));
@@ -530,7 +593,10 @@ private:
                 }
                 in_family = true;
                 fam_kind = kind_by_name(f[1]);
-                fam_count = std::atoi(f[2].c_str());
+                if (!parse_count(f[2], &fam_count)) {
+                    error(path, n, "expected a number of entries, got '" + f[2] + "'");
+                    fam_count = -1;  // the entries are read, not counted
+                }
                 fam_line = n;
                 fam_entries = 0;
                 fam_have_do = false;
@@ -650,6 +716,8 @@ private:
 
     RuleFile* rf_;
     bool failed_ = false;
+    bool conditions_bad_ = false;  // reported: the blocks are not read
+    int conditions_line_ = 0;
     std::map<std::string, Pronoun> pronouns_;
 };
 
@@ -668,9 +736,10 @@ namespace rulec {
 
 bool read_rule_file(const std::string& index_path, RuleFile* out) {
     *out = RuleFile();
+    out->index = index_path;
     Reader r(out);
     r.read_index(index_path);
-    if (out->conditions.empty()) {
+    if (out->conditions.empty() && !r.failed()) {
         std::fprintf(stderr, "%s: no conditions declared\n", index_path.c_str());
         return false;
     }

@@ -58,6 +58,7 @@ struct Rule {
 
 struct Block {
     std::string file;
+    int line = 0;  // of the index
     int expected = 0;
     enum Status { COMPLETE, PARTIAL, ABSENT } status = COMPLETE;
     int first_rule = 0;  // index into rules
@@ -69,12 +70,15 @@ struct Pronoun {
 };
 
 struct RuleFile {
+    std::string index;  // the path of the index, as given
     std::vector<std::string> conditions;
     std::map<std::string, int> condition_index;
     std::vector<Block> blocks;
     std::vector<Rule> rules;
     std::map<std::string, int> expected_kinds;
+    std::map<std::string, int> expected_kind_lines;  // of the index
     int expected_gate = -1;
+    int gate_line = 0;
 };
 
 const char* kind_name(int kind);

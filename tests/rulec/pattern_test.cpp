@@ -1,0 +1,117 @@
+// The rule compiler's pattern parser: pattern text to head and trailing
+// context as listed, their fixed lengths, or the error; and the bytes of a
+// class.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "rulec/pattern.h"
+
+namespace {
+
+struct Case {
+    const char* text;
+    bool multi;         // a multi-word pattern: a blank is a run of separators
+    const char* head;   // as listed; nullptr when an error is expected
+    const char* trail;  // nullptr: no trailing context
+    int head_len, trail_len;
+    const char* error;
+};
+
+const Case kCases[] = {
+    // heads alone, shown in lower case
+    {"casa", false, "casa", nullptr, 4, 0, nullptr},
+    {"CaSa", false, "casa", nullptr, 4, 0, nullptr},
+    {"ab?c", false, "ab?c", nullptr, -1, 0, nullptr},
+    {"(ab|cd)x", false, "(ab|cd)x", nullptr, 3, 0, nullptr},
+    {"(a|bc)", false, "(a|bc)", nullptr, -1, 0, nullptr},
+    {"(x)+", false, "(x)+", nullptr, -1, 0, nullptr},
+    {".w{B}{W}", false, ".w{B}{W}", nullptr, 4, 0, nullptr},
+    {"\\t\\n\\.", false, "\\t\\n.", nullptr, 3, 0, nullptr},
+    {"de acuerdo", true, "de acuerdo", nullptr, -1, 0, nullptr},
+    // the trailing context
+    {"s/{D}", false, "s", "{D}", 1, 1, nullptr},
+    {"/{D}", false, "", "{D}", 0, 1, nullptr},
+    {"{W}+/{D}", false, "{W}+", "{D}", -1, 1, nullptr},
+    {"ab/c+", false, "ab", "c+", 2, -1, nullptr},
+    // a '/' inside a class, a quoted literal or an escape is a byte
+    {"[^]/]x", false, "[^]/]x", nullptr, 2, 0, nullptr},
+    {"[^]/]x/[]/]", false, "[^]/]x", "[]/]", 2, 1, nullptr},
+    {"[]a]/b", false, "[]a]", "b", 1, 1, nullptr},
+    {"[a\\]/]/b", false, "[a\\]/]", "b", 1, 1, nullptr},
+    {"[\"/]/b", false, "[\"/]", "b", 1, 1, nullptr},
+    {"\"a/b\"/c", false, "a/b", "c", 3, 1, nullptr},
+    {"\\/x/y", false, "/x", "y", 2, 1, nullptr},
+    // errors
+    {"[^]", false, nullptr, nullptr, 0, 0, "missing ']' in pattern \"[^]\""},
+    {"[]", false, nullptr, nullptr, 0, 0, "missing ']' in pattern \"[]\""},
+    {"[abc", false, nullptr, nullptr, 0, 0, "missing ']' in pattern \"[abc\""},
+    {"[z-a]", false, nullptr, nullptr, 0, 0, "a range backwards in pattern \"[z-a]\""},
+    {"[a\\", false, nullptr, nullptr, 0, 0, "a backslash at the end in pattern \"[a\\\""},
+    {"ab\\", false, nullptr, nullptr, 0, 0, "a backslash at the end in pattern \"ab\\\""},
+    {"(ab", false, nullptr, nullptr, 0, 0, "missing ')' in pattern \"(ab\""},
+    {"ab)", false, nullptr, nullptr, 0, 0, "unexpected ')' in pattern \"ab)\""},
+    {"{X}a", false, nullptr, nullptr, 0, 0, "unknown byte set {X} in pattern \"{X}a\""},
+    {"{D", false, nullptr, nullptr, 0, 0, "missing '}' in pattern \"{D\""},
+    {"\"ab", false, nullptr, nullptr, 0, 0, "missing closing '\"' in pattern \"\"ab\""},
+    {"a b", false, nullptr, nullptr, 0, 0, "a blank (write \\  or \" \" for a blank byte) in pattern \"a b\""},
+    {"*a", false, nullptr, nullptr, 0, 0, "misplaced '*' in pattern \"*a\""},
+    {"a]", false, nullptr, nullptr, 0, 0, "misplaced ']' in pattern \"a]\""},
+    {"a/", false, nullptr, nullptr, 0, 0, "an empty trailing context in pattern \"a/\""},
+    {"a/b/c", false, nullptr, nullptr, 0, 0, "two trailing contexts in pattern \"a/b/c\""},
+    {"[^]/", false, nullptr, nullptr, 0, 0, "missing ']' in pattern \"[^]/\""},
+};
+
+TEST(Pattern, TextToHeadTrailAndLengths) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        rulec::Pattern p;
+        std::string error;
+        bool ok = rulec::parse_pattern(c.text, c.multi, &p, &error);
+        if (c.error) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(error, c.error);
+            continue;
+        }
+        ASSERT_TRUE(ok) << error;
+        EXPECT_EQ(p.head_text, c.head);
+        EXPECT_EQ(rulec::fixed_length(p.head), c.head_len);
+        EXPECT_EQ(p.has_trail, c.trail != nullptr);
+        if (c.trail) {
+            EXPECT_EQ(p.trail_text, c.trail);
+            EXPECT_EQ(rulec::fixed_length(p.trail), c.trail_len);
+        }
+    }
+}
+
+TEST(Pattern, ClassBytes) {
+    struct Row {
+        const char* text;
+        const char* in;
+        const char* out;
+    };
+    const Row rows[] = {
+        {"[^]/]", "a^[\n", "]/"},
+        {"[]a]", "]aA", "b["},
+        {"[a-c]", "abcABC", "d-"},
+        {"[a-]", "a-A", "b"},
+        {"[]-a]", "]^_`aA", "\\b"},
+        {"[a\\]x]", "]xX", "\\"},
+        {"[^a-z]", "0 ]", "aZ"},
+        {"[\\t\\n]", "\t\n", "tn\\"},
+        {"[\"/]", "\"/", "a"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        rulec::Pattern p;
+        std::string error;
+        ASSERT_TRUE(rulec::parse_pattern(r.text, false, &p, &error)) << error;
+        ASSERT_FALSE(p.has_trail);
+        const rulec::PatNode& n = p.head.nodes[p.head.root];
+        ASSERT_EQ(n.kind, rulec::PatNode::SET);
+        for (const char* b = r.in; *b; ++b) EXPECT_TRUE(n.set[static_cast<unsigned char>(*b)]) << "byte " << *b;
+        for (const char* b = r.out; *b; ++b) EXPECT_FALSE(n.set[static_cast<unsigned char>(*b)]) << "byte " << *b;
+    }
+}
+
+}  // namespace
