@@ -9,6 +9,7 @@
 #include <new>
 
 #include "cli/main_loop.h"
+#include "cli/outputs.h"
 #include "disamb/disamb.h"
 #include "engine/scanner.h"
 #include "output/printer.h"
@@ -50,9 +51,12 @@ int run(int argc, char** argv) {
 
     // The leading '-' hands operands back in place (as value 1), whatever the
     // environment says about permutation: options after an operand are still
-    // taken, and the operand is a usage error.
+    // taken, and the operand is a usage error. There are no long options: an
+    // argument such as "--output=x" is one unknown option, never read as
+    // the short options "-o utput=x".
+    static const option kNoLongOptions[] = {{nullptr, 0, nullptr, 0}};
     int c;
-    while ((c = getopt(argc, argv, "-esi:o:d:h")) != -1) {
+    while ((c = getopt_long(argc, argv, "-esi:o:d:h", kNoLongOptions, nullptr)) != -1) {
         switch (c) {
             case 'e':
                 if (sflag) {
@@ -83,7 +87,7 @@ int run(int argc, char** argv) {
                 }
                 break;
             case 'o':
-                output_file = std::fopen(optarg, "w");
+                output_file = open_output(optarg);
                 if (output_file != nullptr) {
                     yyout = output_file;
                     set_output_name(optarg);
@@ -107,6 +111,7 @@ int run(int argc, char** argv) {
                     FreeTknAux(tkn_aux);
                     tkn_aux = nullptr;
                 }
+                note_matrix_file(f);
                 zzin = f;
                 matrix_file_name = optarg;
                 disambiguation_flag = 1;
@@ -132,10 +137,13 @@ int run(int argc, char** argv) {
         ++errflag;
         ++hard_errors;
     }
+    // A refused run leaves every file as it was: the files created for -o
+    // are removed at exit, and no file is emptied before this point.
     if (errflag) {
         usage(argv[0]);
         return hard_errors ? 2 : 0;
     }
+    if (output_is_read_file(input_file) || !commit_outputs()) return 1;
 
     yytarsellex_initialize();
     tag_tokens();

@@ -1,0 +1,19 @@
+// The files of a run's -o options. Each is opened as its option comes, but
+// emptied only once the command line has been accepted: a refused run leaves
+// every file as it was, and the files it had to create are removed again.
+#pragma once
+
+#include <cstdio>
+
+// Opens `name` for writing without emptying it, creating it when it does not
+// exist; null (with errno set) when it cannot be opened.
+FILE* open_output(const char* name);
+// Notes the file a -d option is about to read: an output that is the same
+// file refuses the run.
+void note_matrix_file(FILE* matrix);
+// When an output is the same file as `input` or a matrix file, writes one
+// message naming it and answers true.
+bool output_is_read_file(FILE* input);
+// Empties the outputs that held text: from now on the run writes them. A
+// failure is reported, and answers false.
+bool commit_outputs();
