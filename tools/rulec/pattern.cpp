@@ -326,72 +326,60 @@ bool parse_pattern(const std::string& text, bool blank_is_separator, Pattern* ou
     return true;
 }
 
-int fixed_length(const Regex& re, int node) {
+namespace {
+
+// The shortest and the longest match of a node; longest is -1 when there is
+// no longest.
+struct Lengths {
+    int shortest;
+    int longest;
+};
+
+Lengths lengths(const Regex& re, int node) {
     const PatNode& n = re.nodes[node];
     switch (n.kind) {
         case PatNode::SET:
-            return 1;
+            return {1, 1};
         case PatNode::EMPTY:
-            return 0;
+            return {0, 0};
         case PatNode::CAT: {
-            int total = 0;
+            Lengths total{0, 0};
             for (int k : n.kids) {
-                int l = fixed_length(re, k);
-                if (l < 0) return -1;
-                total += l;
+                Lengths l = lengths(re, k);
+                total.shortest += l.shortest;
+                total.longest = total.longest < 0 || l.longest < 0 ? -1 : total.longest + l.longest;
             }
             return total;
         }
         case PatNode::ALT: {
-            int len = fixed_length(re, n.kids[0]);
-            for (int k : n.kids)
-                if (fixed_length(re, k) != len) return -1;
-            return len;
+            Lengths all = lengths(re, n.kids[0]);
+            for (int k : n.kids) {
+                Lengths l = lengths(re, k);
+                all.shortest = std::min(all.shortest, l.shortest);
+                all.longest = all.longest < 0 || l.longest < 0 ? -1 : std::max(all.longest, l.longest);
+            }
+            return all;
         }
-        default: {
-            int l = fixed_length(re, n.kids[0]);
-            return l == 0 ? 0 : -1;
+        case PatNode::OPT:
+            return {0, lengths(re, n.kids[0]).longest};
+        default: {  // STAR, PLUS: unbounded unless the child matches only the empty text
+            Lengths l = lengths(re, n.kids[0]);
+            const int longest = l.longest == 0 ? 0 : -1;
+            return {n.kind == PatNode::PLUS ? l.shortest : 0, longest};
         }
     }
+}
+
+}  // namespace
+
+int fixed_length(const Regex& re, int node) {
+    Lengths l = lengths(re, node);
+    return l.shortest == l.longest ? l.shortest : -1;
 }
 
 int fixed_length(const Regex& re) { return re.root < 0 ? 0 : fixed_length(re, re.root); }
 
-int max_length(const Regex& re, int node) {
-    const PatNode& n = re.nodes[node];
-    switch (n.kind) {
-        case PatNode::SET:
-            return 1;
-        case PatNode::EMPTY:
-            return 0;
-        case PatNode::CAT: {
-            int total = 0;
-            for (int k : n.kids) {
-                int l = max_length(re, k);
-                if (l < 0) return -1;
-                total += l;
-            }
-            return total;
-        }
-        case PatNode::ALT: {
-            int longest = 0;
-            for (int k : n.kids) {
-                int l = max_length(re, k);
-                if (l < 0) return -1;
-                longest = std::max(longest, l);
-            }
-            return longest;
-        }
-        case PatNode::OPT:
-            return max_length(re, n.kids[0]);
-        default: {  // STAR, PLUS
-            int l = max_length(re, n.kids[0]);
-            return l == 0 ? 0 : -1;
-        }
-    }
-}
-
-int max_length(const Regex& re) { return re.root < 0 ? 0 : max_length(re, re.root); }
+int max_length(const Regex& re) { return re.root < 0 ? 0 : lengths(re, re.root).longest; }
 
 Regex concat(const Regex& a, const Regex& b) {
     Regex r = a;

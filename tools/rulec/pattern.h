@@ -49,7 +49,6 @@ int fixed_length(const Regex& re);
 int fixed_length(const Regex& re, int node);
 // The length of the longest match, or -1 when there is no longest.
 int max_length(const Regex& re);
-int max_length(const Regex& re, int node);
 
 // Concatenation of two expressions (head then trail).
 Regex concat(const Regex& a, const Regex& b);
