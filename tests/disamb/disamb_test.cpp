@@ -1,5 +1,5 @@
-// The matrix file reader, the matrix labels and the label-pair matrix with
-// its temporal window.
+// The matrix file reader, the matrix labels, the label-pair matrix with its
+// temporal window, and the counts behind the dropping of covered tokens.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "disamb/disamb.h"
+#include "engine/scanner.h"
+#include "stream/stream.h"
+#include "table_registry.h"
 
 namespace {
 
@@ -335,6 +338,105 @@ TEST(RunList, RankIsTheFirstPosition) {
     EXPECT_EQ(RunList(&a, 9), 0);
     EXPECT_EQ(RunList(nullptr, 3), 0);
     Free3rdDimension(nullptr);
+}
+
+// ---- dropping of covered tokens ---------------------------------------------
+
+// A column by its category and counter; the columns of a case are added in
+// their order, so the last one is the head.
+struct CountedColumn {
+    int category;
+    int counter;
+};
+
+TEST(RunCounterList, LargestEncliticCountOfTheVerbColumns) {
+    const int NA = LABEL_NON_APPLICABLE;
+    struct Case {
+        const char* name;
+        std::vector<CountedColumn> columns;
+        int count;
+    };
+    const Case cases[] = {
+        {"no verb column", {{CATEGORY_SUSTANTIVE, NA}, {CATEGORY_ADVERB, NA}}, 0},
+        {"verb columns without enclitics", {{CATEGORY_VERB, NA}, {CATEGORY_VERB, NA}}, 0},
+        {"the largest of every verb category, at the head",
+         {{CATEGORY_VERB, 1}, {CATEGORY_VERB_SER, 2}, {CATEGORY_VERB_HABER, 3}}, 3},
+        {"the largest, last from the head", {{CATEGORY_VERB_SER, 2}, {CATEGORY_VERB, 1}, {CATEGORY_VERB, NA}}, 2},
+        {"the largest between two", {{CATEGORY_VERB, 1}, {CATEGORY_VERB_HABER, 2}, {CATEGORY_VERB_SER, 1}}, 2},
+        {"a verb behind a noun head", {{CATEGORY_VERB, 2}, {CATEGORY_SUSTANTIVE, NA}}, 2},
+        // A multi-word counter is a count of words.
+        {"a multi-word column alone", {{CATEGORY_VERB, NA}, {CATEGORY_PREPOSITION, 2}}, 0},
+        {"a multi-word column above the verbs",
+         {{CATEGORY_PREPOSITION, 3}, {CATEGORY_VERB, 1}, {CATEGORY_CONJUNCTION, 3}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<vek_lex_object> tkn(initialize_token());
+        for (const CountedColumn& column : c.columns) {
+            new_column_token(tkn.get(), NA, "NA");
+            set_category_token(tkn.get(), column.category);
+            set_counter_token(tkn.get(), column.counter);
+        }
+        EXPECT_EQ(RunCounterList(tkn.get()), c.count);
+    }
+}
+
+// CounterManagement on the token stream of the real rules.
+class CounterManagementTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        yy_tables = find_rule_tables("full");
+        ASSERT_NE(yy_tables, nullptr);
+        static bool initialized = false;
+        if (!initialized) yytarsellex_initialize();
+        initialized = true;
+    }
+    void SetUp() override { yytarsellex_reset(); }
+    void TearDown() override { yytarsellex_reset(); }
+
+    // Reads `text`, takes its first token, runs CounterManagement and returns
+    // the words of the tokens that are left; the stream must then answer null.
+    std::vector<std::string> left_after(const std::string& text, int limit, int base, int is_verb) {
+        std::string buffer = text;
+        FILE* f = fmemopen(buffer.data(), buffer.size(), "r");
+        EXPECT_NE(f, nullptr);
+        yyrestart(f);
+        std::vector<std::string> words;
+        EXPECT_NE(yytarsellex(), nullptr);
+        CounterManagement(limit, base, is_verb);
+        while (vek_lex_object* r = yytarsellex()) {
+            words.push_back(*get_word_token(r));
+            reset_token(r);
+            if (words.size() > 10) break;
+        }
+        EXPECT_EQ(yytarsellex(), nullptr) << "a call after the end";
+        std::fclose(f);
+        return words;
+    }
+};
+
+TEST_F(CounterManagementTest, DropsTheCoveredTokens) {
+    using Words = std::vector<std::string>;
+    struct Case {
+        int limit;
+        int base;
+        int is_verb;
+        Words left;
+    };
+    const Case cases[] = {
+        {0, 3, 0, {"cuatro"}},                 // the two further words of a three-word analysis
+        {0, 1, 0, {"dos", "tres", "cuatro"}},  // a one-word analysis covers no further token
+        {0, 0, 0, {"dos", "tres", "cuatro"}},  // no counter
+        {2, 0, 1, {"cuatro"}},                 // a verb without enclitics: both surplus tokens
+        {2, 2, 1, {"dos", "tres", "cuatro"}},  // a verb with the most enclitics
+        {1, 2, 1, {"dos", "tres", "cuatro"}},  // a negative count drops nothing
+        {0, 10, 0, {}},                        // past the end of the input
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "(" << c.limit << ", " << c.base << ", " << c.is_verb << ")");
+        EXPECT_EQ(left_after("uno dos tres cuatro\n", c.limit, c.base, c.is_verb), c.left);
+        yytarsellex_reset();
+    }
 }
 
 }  // namespace

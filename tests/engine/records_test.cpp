@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "failing_new.h"
 #include "token/labels.h"
@@ -61,6 +62,44 @@ TEST(StringList, HoldsNulBytes) {
     INITIALIZE_STRING_LIST(&l);
     CONS_STRING_LIST(&l, std::string("ca\0sa", 5));
     EXPECT_EQ(CAR_STRING_LIST(l), std::string("ca\0sa", 5));
+}
+
+// The rest of a list walks its items from the second to the last, leaving
+// the list as it was; a rest is a list of its own for CAR, CDR and LENGTH.
+TEST(IntList, RestRunsThroughTheItemsAfterTheHead) {
+    INT_LIST l;
+    INITIALIZE_INT_LIST(&l);
+    CONS_INT_LIST(&l, 7);
+    EXPECT_EQ(IS_EMPTY_INT_LIST(CDR_INT_LIST(l)), 1);  // one item: the rest is empty
+    for (int v : {8, 9, 10}) CONS_INT_LIST(&l, v);
+    std::vector<int> seen;
+    for (INT_LIST_VIEW rest = CDR_INT_LIST(l); !IS_EMPTY_INT_LIST(rest); rest = CDR_INT_LIST(rest)) {
+        EXPECT_EQ(LENGTH_INT_LIST(rest), 3 - static_cast<int>(seen.size()));
+        seen.push_back(CAR_INT_LIST(rest));
+    }
+    EXPECT_EQ(seen, (std::vector<int>{9, 8, 7}));
+    EXPECT_EQ(LENGTH_INT_LIST(l), 4);
+    EXPECT_EQ(CAR_INT_LIST(l), 10);
+    EXPECT_EQ(LENGTH_INT_LIST(CDR_INT_LIST(INT_LIST_VIEW{})), 0);  // the rest of the empty list is empty
+}
+
+TEST(StringList, RestHoldsTheListsOwnStrings) {
+    STRING_LIST l;
+    INITIALIZE_STRING_LIST(&l);
+    CONS_STRING_LIST(&l, "uno");
+    EXPECT_EQ(IS_EMPTY_STRING_LIST(CDR_STRING_LIST(l)), 1);
+    CONS_STRING_LIST(&l, "dos");
+    CONS_STRING_LIST(&l, "tres");
+    const STRING_LIST_VIEW rest = CDR_STRING_LIST(l);
+    EXPECT_EQ(LENGTH_STRING_LIST(rest), 2);
+    EXPECT_EQ(CAR_STRING_LIST(rest), "dos");
+    EXPECT_EQ(&CAR_STRING_LIST(rest), &l.items[1]);  // not a copy
+    const STRING_LIST_VIEW last = CDR_STRING_LIST(rest);
+    EXPECT_EQ(LENGTH_STRING_LIST(last), 1);
+    EXPECT_EQ(&CAR_STRING_LIST(last), &l.items[0]);
+    EXPECT_EQ(IS_EMPTY_STRING_LIST(CDR_STRING_LIST(last)), 1);
+    EXPECT_EQ(LENGTH_STRING_LIST(l), 3);
+    EXPECT_EQ(CAR_STRING_LIST(l), "tres");
 }
 
 TEST(ListDeathTest, HeadOfAnEmptyListIsFatal) {
