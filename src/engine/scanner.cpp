@@ -389,15 +389,20 @@ int yylex() {
         } else {
             uint32_t state = t.condition_start[start_condition];
             stack[0] = state;
+            // The walk stops at `stop`: the end of the buffered bytes or the reach.
+            int stop = std::min(n_chars, text_begin + reach);
             for (;;) {
                 // A state that no byte leads on from ends the walk without reading
                 // further: on a terminal the token of a line is due at its line end.
                 if (walked > 0 && !tarsel::has_transitions(t, state)) break;
-                if (pos - text_begin >= reach) {
-                    cut = true;
-                    break;
+                if (pos == stop) {
+                    if (pos - text_begin >= reach) {
+                        cut = true;
+                        break;
+                    }
+                    if (!fill_buffer(&pos)) break;
+                    stop = std::min(n_chars, text_begin + reach);
                 }
-                if (pos == n_chars && !fill_buffer(&pos)) break;
                 uint32_t next = tarsel::next_state(t, state, t.byte_class[static_cast<unsigned char>(buf[pos])]);
                 if (next == 0) break;
                 state = next;
@@ -422,21 +427,24 @@ int yylex() {
         }
 
         // The candidates, longest first, then in rule order. A match whose
-        // text would not fit in yytext is no candidate.
+        // head would not fit in yytext (`room` bytes or more) is no
+        // candidate; as a rule every text of the walk fits.
         Outcome outcome = Outcome::Reject;
         bool too_long = cut;
+        const int room = YYLMAX - (match_start - text_begin);
+        const bool all_fit = walked < room;
         for (int len = walked; len > 0 && outcome == Outcome::Reject; --len) {
             uint32_t s = stack[len];
             for (uint32_t a = t.accept_begin[s]; a < t.accept_begin[s + 1]; ++a) {
                 uint32_t rule = t.accept_rule[a];
                 const tarsel::RuleEntry& e = t.rules[rule];
-                int head = e.head_len >= 0 ? e.head_len : len - e.trail_len;
-                if (match_start + head - text_begin >= YYLMAX) {
+                if (!all_fit && (e.head_len >= 0 ? e.head_len : len - e.trail_len) >= room) {
                     too_long = true;
                     continue;
                 }
                 // A candidate the gate refuses rejects before it reads its text.
                 if (t.ops[e.op_begin].code == tarsel::OP_GATE && !valid_scan()) continue;
+                int head = e.head_len >= 0 ? e.head_len : len - e.trail_len;
                 set_text(match_start + head);
                 next_pos = match_start + head;
                 try {
