@@ -438,13 +438,13 @@ int yylex() {
             for (uint32_t a = t.accept_begin[s]; a < t.accept_begin[s + 1]; ++a) {
                 uint32_t rule = t.accept_rule[a];
                 const tarsel::RuleEntry& e = t.rules[rule];
-                if (!all_fit && (e.head_len >= 0 ? e.head_len : len - e.trail_len) >= room) {
+                if (!all_fit && tarsel::head_length(e, len) >= room) {
                     too_long = true;
                     continue;
                 }
                 // A candidate the gate refuses rejects before it reads its text.
                 if (t.ops[e.op_begin].code == tarsel::OP_GATE && !valid_scan()) continue;
-                int head = e.head_len >= 0 ? e.head_len : len - e.trail_len;
+                int head = tarsel::head_length(e, len);
                 set_text(match_start + head);
                 next_pos = match_start + head;
                 try {

@@ -119,6 +119,10 @@ inline uint32_t next_state(const ScannerTables& t, uint32_t s, uint32_t cls) {
 
 constexpr uint32_t kUnboundedTrail = 0xFFFFFFFFu;
 
+// The length of the head of a match of `len` bytes (trailing context
+// included) by rule entry e: one of the two lengths is fixed.
+inline int head_length(const RuleEntry& e, int len) { return e.head_len >= 0 ? e.head_len : len - e.trail_len; }
+
 // Whether any byte leads on from state s.
 inline bool has_transitions(const ScannerTables& t, uint32_t s) { return (t.leads_on[s >> 3] >> (s & 7)) & 1; }
 

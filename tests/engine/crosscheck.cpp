@@ -498,7 +498,7 @@ public:
     bool split_ok(const Candidate& c, const std::string& s) const {
         const rulec::Rule& r = rf_.rules[c.rule - 1];
         const tarsel::RuleEntry& e = t_.rules[c.rule];
-        int head = e.head_len >= 0 ? e.head_len : c.len - e.trail_len;
+        int head = tarsel::head_length(e, c.len);
         if (head < 0 || head > c.len) return false;
         if (!ends(r.pattern.head, s, only(0))[head]) return false;
         if (!r.pattern.has_trail) return head == c.len;
