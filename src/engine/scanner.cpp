@@ -2,8 +2,8 @@
 // that match are candidates, longest match first (trailing context counted),
 // then in rule-file order; REJECT moves to the next candidate. yymore keeps
 // the text for the next match, yyless(0) gives the whole text back, unput
-// pushes bytes in front of the input. The input buffer holds 16,384 bytes
-// and never grows; the text of one match may not reach 8,192 bytes.
+// pushes bytes in front of the input. The input buffer reads 16,384 bytes at
+// most and never grows; the text of one match may not reach 8,192 bytes.
 #include "engine/scanner.h"
 
 #include <cerrno>
@@ -38,6 +38,10 @@ constexpr int kDiscardAnalysis = 2;
 
 // The input buffer: bytes [0, n_chars) are read; the current token's text
 // starts at text_begin (the kept text included) and matching goes on at cur.
+// Reading fills at most YY_BUF_SIZE bytes; the room behind them is for text
+// put back in front of the input, which never fails while the text put back
+// in one go fits in YYLMAX bytes, however full the buffer is.
+constexpr int kBufferCapacity = YY_BUF_SIZE + YYLMAX + 2;
 char* buf = nullptr;
 int n_chars = 0;
 int text_begin = 0;
@@ -168,8 +172,9 @@ bool fill_buffer(int* walk_pos) {
 void unput_byte(char c) {
     ++buffer_epoch;
     if (next_pos < 2) {
-        // Move the buffered bytes to the end of the buffer to make room.
-        int shift = YY_BUF_SIZE - n_chars;
+        // Move the buffered bytes to the end of the buffer to make room: the
+        // space behind what is read holds the pushed-back text.
+        int shift = kBufferCapacity - n_chars;
         if (shift > 0) {
             std::memmove(buf + shift, buf, static_cast<size_t>(n_chars));
             next_pos += shift;
@@ -326,7 +331,7 @@ void start_scanner() {
     if (yyin == nullptr) yyin = stdin;
     if (yyout == nullptr) yyout = stdout;
     if (buf == nullptr) {
-        buf = static_cast<char*>(std::malloc(YY_BUF_SIZE + 2));
+        buf = static_cast<char*>(std::malloc(kBufferCapacity));
         if (buf == nullptr) yy_fatal_error("out of dynamic memory in yy_create_buffer()");
         state_stack.resize(YY_BUF_SIZE + 2);
         initial_stack.resize(YY_BUF_SIZE + 2);
