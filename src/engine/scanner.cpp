@@ -327,6 +327,64 @@ Outcome run_action(uint32_t rule) {
     yy_fatal_error("fatal flex scanner internal error--no action found");
 }
 
+// What a walk of the automaton found: the states it passed, one per byte
+// from where the match starts, and whether it stopped at its reach rather
+// than where no byte led on.
+struct Walk {
+    const uint32_t* stack;  // stack[k]: the state after k bytes
+    int match_start;        // cur, after any move of the buffer
+    int walked;             // the bytes walked
+    bool cut;               // the walk stopped at its reach
+};
+
+// Walks the automaton of the active condition from cur as far as it goes,
+// reading more input when the buffered bytes run out. No text may reach
+// YYLMAX bytes, so the walk looks no further than the longest text and the
+// longest trailing context: the candidates found within that reach stand,
+// and one cut off there does not fit anyway.
+Walk walk(const tarsel::ScannerTables& t, int reach) {
+    // Every pass over a word walks INITIAL from the same first byte: that
+    // walk is kept and replayed until the buffer changes.
+    const bool initial = start_condition == kInitial && text_begin == cur;
+    std::vector<uint32_t>& stack = initial ? initial_stack : state_stack;
+    if (initial && cur == initial_pos && buffer_epoch == initial_epoch)
+        return {stack.data(), cur, initial_walked, initial_cut};
+
+    int pos = cur;
+    int walked = 0;
+    bool cut = false;
+    uint32_t state = t.condition_start[start_condition];
+    stack[0] = state;
+    // The walk stops at `stop`: the end of the buffered bytes or the reach.
+    int stop = std::min(n_chars, text_begin + reach);
+    for (;;) {
+        // A state that no byte leads on from ends the walk without reading
+        // further: on a terminal the token of a line is due at its line end.
+        if (walked > 0 && !tarsel::has_transitions(t, state)) break;
+        if (pos == stop) {
+            if (pos - text_begin >= reach) {
+                cut = true;
+                break;
+            }
+            if (!fill_buffer(&pos)) break;
+            stop = std::min(n_chars, text_begin + reach);
+        }
+        uint32_t next = tarsel::next_state(t, state, t.byte_class[static_cast<unsigned char>(buf[pos])]);
+        if (next == 0) break;
+        state = next;
+        ++pos;
+        stack[++walked] = state;
+    }
+    const int match_start = pos - walked;
+    if (initial) {
+        initial_pos = match_start;
+        initial_walked = walked;
+        initial_cut = cut;
+        initial_epoch = buffer_epoch;
+    }
+    return {stack.data(), match_start, walked, cut};
+}
+
 void start_scanner() {
     if (yyin == nullptr) yyin = stdin;
     if (yyout == nullptr) yyout = stdout;
@@ -378,51 +436,8 @@ int yylex() {
         if (!more) text_begin = cur;
         more = false;
 
-        // Walk the automaton as far as it goes, one state per byte. No text
-        // may reach YYLMAX bytes, so the walk looks no further than the
-        // longest text and the longest trailing context: the candidates found
-        // within that reach stand, and one cut off there does not fit anyway.
-        const bool initial = start_condition == kInitial && text_begin == cur;
-        std::vector<uint32_t>& stack = initial ? initial_stack : state_stack;
-        int pos = cur;
-        int walked = 0;
-        bool cut = false;  // the walk stopped at its reach, not at a dead end
-        if (initial && cur == initial_pos && buffer_epoch == initial_epoch) {
-            walked = initial_walked;
-            cut = initial_cut;
-            pos = cur + walked;
-        } else {
-            uint32_t state = t.condition_start[start_condition];
-            stack[0] = state;
-            // The walk stops at `stop`: the end of the buffered bytes or the reach.
-            int stop = std::min(n_chars, text_begin + reach);
-            for (;;) {
-                // A state that no byte leads on from ends the walk without reading
-                // further: on a terminal the token of a line is due at its line end.
-                if (walked > 0 && !tarsel::has_transitions(t, state)) break;
-                if (pos == stop) {
-                    if (pos - text_begin >= reach) {
-                        cut = true;
-                        break;
-                    }
-                    if (!fill_buffer(&pos)) break;
-                    stop = std::min(n_chars, text_begin + reach);
-                }
-                uint32_t next = tarsel::next_state(t, state, t.byte_class[static_cast<unsigned char>(buf[pos])]);
-                if (next == 0) break;
-                state = next;
-                ++pos;
-                stack[++walked] = state;
-            }
-            if (initial) {
-                initial_pos = pos - walked;
-                initial_walked = walked;
-                initial_cut = cut;
-                initial_epoch = buffer_epoch;
-            }
-        }
-        int match_start = pos - walked;  // cur, after any move of the buffer
-        if (match_start == n_chars) {
+        const Walk w = walk(t, reach);
+        if (w.match_start == n_chars) {
             // Nothing is left to match: the end of the input.
             yywrap();
             n_chars = text_begin = cur = 0;
@@ -435,11 +450,11 @@ int yylex() {
         // head would not fit in yytext (`room` bytes or more) is no
         // candidate; as a rule every text of the walk fits.
         Outcome outcome = Outcome::Reject;
-        bool too_long = cut;
-        const int room = YYLMAX - (match_start - text_begin);
-        const bool all_fit = walked < room;
-        for (int len = walked; len > 0 && outcome == Outcome::Reject; --len) {
-            uint32_t s = stack[len];
+        bool too_long = w.cut;
+        const int room = YYLMAX - (w.match_start - text_begin);
+        const bool all_fit = w.walked < room;
+        for (int len = w.walked; len > 0 && outcome == Outcome::Reject; --len) {
+            uint32_t s = w.stack[len];
             for (uint32_t a = t.accept_begin[s]; a < t.accept_begin[s + 1]; ++a) {
                 uint32_t rule = t.accept_rule[a];
                 const tarsel::RuleEntry& e = t.rules[rule];
@@ -450,8 +465,8 @@ int yylex() {
                 // A candidate the gate refuses rejects before it reads its text.
                 if (t.ops[e.op_begin].code == tarsel::OP_GATE && !valid_scan()) continue;
                 int head = tarsel::head_length(e, len);
-                set_text(match_start + head);
-                next_pos = match_start + head;
+                set_text(w.match_start + head);
+                next_pos = w.match_start + head;
                 try {
                     outcome = run_action(rule);
                 } catch (const std::bad_alloc&) {
@@ -467,9 +482,9 @@ int yylex() {
             // candidate: the word is too long to be a token.
             if (too_long) yy_fatal_error("token too large, exceeds YYLMAX");
             // The default rule: one byte, echoed with the kept text.
-            set_text(match_start + 1);
+            set_text(w.match_start + 1);
             std::fwrite(yytext, 1, static_cast<size_t>(yyleng), yyout);
-            next_pos = match_start + 1;
+            next_pos = w.match_start + 1;
             outcome = Outcome::GoOn;
         }
         cur = next_pos;
