@@ -343,8 +343,7 @@ struct Walk {
 // longest trailing context: the candidates found within that reach stand,
 // and one cut off there does not fit anyway.
 Walk walk(const tarsel::ScannerTables& t, int reach) {
-    // Every pass over a word walks INITIAL from the same first byte: that
-    // walk is kept and replayed until the buffer changes.
+    // A pass over a word in INITIAL replays the walk of the pass before.
     const bool initial = start_condition == kInitial && text_begin == cur;
     std::vector<uint32_t>& stack = initial ? initial_stack : state_stack;
     if (initial && cur == initial_pos && buffer_epoch == initial_epoch)
