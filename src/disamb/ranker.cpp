@@ -28,20 +28,39 @@ bool equals_ignoring_case(std::string_view text, std::string_view lower) {
     return true;
 }
 
-// Whether a multi-word text starts with "al" or "del": the scanner reads the
-// contraction as two words ("a el", "de el"), so the expression covers one
-// token more than it has words.
-bool starts_with_contraction(const std::string& text) {
-    const std::string_view first = std::string_view(text).substr(0, text.find(' '));
-    return equals_ignoring_case(first, "al") || equals_ignoring_case(first, "del");
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// The tokens that the text of a multi-word analysis covers, its first word
+// included: each run of word bytes between the separators is a word, and
+// each double quote among them is a token of its own. The scanner reads a
+// leading "al" or "del" as two words ("a el", "de el"), so such a text
+// covers one token more.
+int covered_tokens(std::string_view text) {
+    int tokens = 0;
+    bool in_word = false;
+    for (char c : text) {
+        if (c == '"' || is_blank(c)) {
+            tokens += c == '"';
+            in_word = false;
+        } else if (!in_word) {
+            ++tokens;
+            in_word = true;
+        }
+    }
+    std::size_t first_end = 0;
+    while (first_end < text.size() && text[first_end] != '"' && !is_blank(text[first_end])) ++first_end;
+    const std::string_view first = text.substr(0, first_end);
+    if (equals_ignoring_case(first, "al") || equals_ignoring_case(first, "del")) ++tokens;
+    return tokens;
 }
 
 // What the dropping after a chosen column counts: a verb column's enclitic
-// count; for any other column the tokens its multi-word analysis stands for,
-// its own included; 0 for a counter of 399.
+// count; for any other column the tokens its multi-word analysis covers, its
+// own included (its counter counts the blank runs of the text, not the
+// quotes, so the text itself is counted); 0 for a counter of 399.
 int chosen_count(int category, int counter, const std::string& word) {
     if (counter == LABEL_NON_APPLICABLE) return 0;
-    if (!is_verb_category(category) && starts_with_contraction(word)) return counter + 1;
+    if (!is_verb_category(category)) return covered_tokens(word);
     return counter;
 }
 
