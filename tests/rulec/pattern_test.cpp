@@ -1,6 +1,6 @@
 // The rule compiler's pattern parser: pattern text to head and trailing
-// context as listed, their fixed lengths, or the error; and the bytes of a
-// class.
+// context as listed, their fixed lengths and the longest trailing context,
+// or the error; and the bytes of a class.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,52 +14,69 @@ struct Case {
     bool multi;         // a multi-word pattern: a blank is a run of separators
     const char* head;   // as listed; nullptr when an error is expected
     const char* trail;  // nullptr: no trailing context
-    int head_len, trail_len;
+    int head_len, trail_len;  // -1: the length varies
+    int trail_max;            // the longest trailing context; -1: it has no longest
     const char* error;
 };
 
 const Case kCases[] = {
     // heads alone, shown in lower case
-    {"casa", false, "casa", nullptr, 4, 0, nullptr},
-    {"CaSa", false, "casa", nullptr, 4, 0, nullptr},
-    {"ab?c", false, "ab?c", nullptr, -1, 0, nullptr},
-    {"(ab|cd)x", false, "(ab|cd)x", nullptr, 3, 0, nullptr},
-    {"(a|bc)", false, "(a|bc)", nullptr, -1, 0, nullptr},
-    {"(x)+", false, "(x)+", nullptr, -1, 0, nullptr},
-    {".w{B}{W}", false, ".w{B}{W}", nullptr, 4, 0, nullptr},
-    {"\\t\\n\\.", false, "\\t\\n.", nullptr, 3, 0, nullptr},
-    {"de acuerdo", true, "de acuerdo", nullptr, -1, 0, nullptr},
+    {"casa", false, "casa", nullptr, 4, 0, 0, nullptr},
+    {"CaSa", false, "casa", nullptr, 4, 0, 0, nullptr},
+    {"ab?c", false, "ab?c", nullptr, -1, 0, 0, nullptr},
+    {"(ab|cd)x", false, "(ab|cd)x", nullptr, 3, 0, 0, nullptr},
+    {"(a|bc)", false, "(a|bc)", nullptr, -1, 0, 0, nullptr},
+    {"(x)+", false, "(x)+", nullptr, -1, 0, 0, nullptr},
+    {".w{B}{W}", false, ".w{B}{W}", nullptr, 4, 0, 0, nullptr},
+    {"\\t\\n\\.", false, "\\t\\n.", nullptr, 3, 0, 0, nullptr},
+    {"de acuerdo", true, "de acuerdo", nullptr, -1, 0, 0, nullptr},
     // the trailing context
-    {"s/{D}", false, "s", "{D}", 1, 1, nullptr},
-    {"/{D}", false, "", "{D}", 0, 1, nullptr},
-    {"{W}+/{D}", false, "{W}+", "{D}", -1, 1, nullptr},
-    {"ab/c+", false, "ab", "c+", 2, -1, nullptr},
+    {"s/{D}", false, "s", "{D}", 1, 1, 1, nullptr},
+    {"/{D}", false, "", "{D}", 0, 1, 1, nullptr},
+    {"{W}+/{D}", false, "{W}+", "{D}", -1, 1, 1, nullptr},
+    {"ab/c+", false, "ab", "c+", 2, -1, -1, nullptr},
+    // a trailing context whose longest match is not its only length, or has
+    // no longest
+    {"ab/c?d", false, "ab", "c?d", 2, -1, 2, nullptr},
+    {"x/(ab|c)", false, "x", "(ab|c)", 1, -1, 2, nullptr},
+    {"x/(c|ab)", false, "x", "(c|ab)", 1, -1, 2, nullptr},
+    {"x/(ab|cd)", false, "x", "(ab|cd)", 1, 2, 2, nullptr},
+    {"x/[abc]d?", false, "x", "[abc]d?", 1, -1, 2, nullptr},
+    {"x/{W}?{D}", false, "x", "{W}?{D}", 1, -1, 2, nullptr},
+    {"x/\"ab\"c?", false, "x", "abc?", 1, -1, 3, nullptr},
+    {"x/\"a b\"", false, "x", "a b", 1, 3, 3, nullptr},
+    {"x/c+", false, "x", "c+", 1, -1, -1, nullptr},
+    {"x/c*d", false, "x", "c*d", 1, -1, -1, nullptr},
+    {"x/(ab|c+)", false, "x", "(ab|c+)", 1, -1, -1, nullptr},
+    {"x/(c+)?", false, "x", "(c+)?", 1, -1, -1, nullptr},
+    {"x/c()*", false, "x", "c()*", 1, 1, 1, nullptr},
+    {"al/ igual", true, "al", " igual", 2, -1, -1, nullptr},
     // a '/' inside a class, a quoted literal or an escape is a byte
-    {"[^]/]x", false, "[^]/]x", nullptr, 2, 0, nullptr},
-    {"[^]/]x/[]/]", false, "[^]/]x", "[]/]", 2, 1, nullptr},
-    {"[]a]/b", false, "[]a]", "b", 1, 1, nullptr},
-    {"[a\\]/]/b", false, "[a\\]/]", "b", 1, 1, nullptr},
-    {"[\"/]/b", false, "[\"/]", "b", 1, 1, nullptr},
-    {"\"a/b\"/c", false, "a/b", "c", 3, 1, nullptr},
-    {"\\/x/y", false, "/x", "y", 2, 1, nullptr},
+    {"[^]/]x", false, "[^]/]x", nullptr, 2, 0, 0, nullptr},
+    {"[^]/]x/[]/]", false, "[^]/]x", "[]/]", 2, 1, 1, nullptr},
+    {"[]a]/b", false, "[]a]", "b", 1, 1, 1, nullptr},
+    {"[a\\]/]/b", false, "[a\\]/]", "b", 1, 1, 1, nullptr},
+    {"[\"/]/b", false, "[\"/]", "b", 1, 1, 1, nullptr},
+    {"\"a/b\"/c", false, "a/b", "c", 3, 1, 1, nullptr},
+    {"\\/x/y", false, "/x", "y", 2, 1, 1, nullptr},
     // errors
-    {"[^]", false, nullptr, nullptr, 0, 0, "missing ']' in pattern \"[^]\""},
-    {"[]", false, nullptr, nullptr, 0, 0, "missing ']' in pattern \"[]\""},
-    {"[abc", false, nullptr, nullptr, 0, 0, "missing ']' in pattern \"[abc\""},
-    {"[z-a]", false, nullptr, nullptr, 0, 0, "a range backwards in pattern \"[z-a]\""},
-    {"[a\\", false, nullptr, nullptr, 0, 0, "a backslash at the end in pattern \"[a\\\""},
-    {"ab\\", false, nullptr, nullptr, 0, 0, "a backslash at the end in pattern \"ab\\\""},
-    {"(ab", false, nullptr, nullptr, 0, 0, "missing ')' in pattern \"(ab\""},
-    {"ab)", false, nullptr, nullptr, 0, 0, "unexpected ')' in pattern \"ab)\""},
-    {"{X}a", false, nullptr, nullptr, 0, 0, "unknown byte set {X} in pattern \"{X}a\""},
-    {"{D", false, nullptr, nullptr, 0, 0, "missing '}' in pattern \"{D\""},
-    {"\"ab", false, nullptr, nullptr, 0, 0, "missing closing '\"' in pattern \"\"ab\""},
-    {"a b", false, nullptr, nullptr, 0, 0, "a blank (write \\  or \" \" for a blank byte) in pattern \"a b\""},
-    {"*a", false, nullptr, nullptr, 0, 0, "misplaced '*' in pattern \"*a\""},
-    {"a]", false, nullptr, nullptr, 0, 0, "misplaced ']' in pattern \"a]\""},
-    {"a/", false, nullptr, nullptr, 0, 0, "an empty trailing context in pattern \"a/\""},
-    {"a/b/c", false, nullptr, nullptr, 0, 0, "two trailing contexts in pattern \"a/b/c\""},
-    {"[^]/", false, nullptr, nullptr, 0, 0, "missing ']' in pattern \"[^]/\""},
+    {"[^]", false, nullptr, nullptr, 0, 0, 0, "missing ']' in pattern \"[^]\""},
+    {"[]", false, nullptr, nullptr, 0, 0, 0, "missing ']' in pattern \"[]\""},
+    {"[abc", false, nullptr, nullptr, 0, 0, 0, "missing ']' in pattern \"[abc\""},
+    {"[z-a]", false, nullptr, nullptr, 0, 0, 0, "a range backwards in pattern \"[z-a]\""},
+    {"[a\\", false, nullptr, nullptr, 0, 0, 0, "a backslash at the end in pattern \"[a\\\""},
+    {"ab\\", false, nullptr, nullptr, 0, 0, 0, "a backslash at the end in pattern \"ab\\\""},
+    {"(ab", false, nullptr, nullptr, 0, 0, 0, "missing ')' in pattern \"(ab\""},
+    {"ab)", false, nullptr, nullptr, 0, 0, 0, "unexpected ')' in pattern \"ab)\""},
+    {"{X}a", false, nullptr, nullptr, 0, 0, 0, "unknown byte set {X} in pattern \"{X}a\""},
+    {"{D", false, nullptr, nullptr, 0, 0, 0, "missing '}' in pattern \"{D\""},
+    {"\"ab", false, nullptr, nullptr, 0, 0, 0, "missing closing '\"' in pattern \"\"ab\""},
+    {"a b", false, nullptr, nullptr, 0, 0, 0, "a blank (write \\  or \" \" for a blank byte) in pattern \"a b\""},
+    {"*a", false, nullptr, nullptr, 0, 0, 0, "misplaced '*' in pattern \"*a\""},
+    {"a]", false, nullptr, nullptr, 0, 0, 0, "misplaced ']' in pattern \"a]\""},
+    {"a/", false, nullptr, nullptr, 0, 0, 0, "an empty trailing context in pattern \"a/\""},
+    {"a/b/c", false, nullptr, nullptr, 0, 0, 0, "two trailing contexts in pattern \"a/b/c\""},
+    {"[^]/", false, nullptr, nullptr, 0, 0, 0, "missing ']' in pattern \"[^]/\""},
 };
 
 TEST(Pattern, TextToHeadTrailAndLengths) {
@@ -80,6 +97,7 @@ TEST(Pattern, TextToHeadTrailAndLengths) {
         if (c.trail) {
             EXPECT_EQ(p.trail_text, c.trail);
             EXPECT_EQ(rulec::fixed_length(p.trail), c.trail_len);
+            EXPECT_EQ(rulec::max_length(p.trail), c.trail_max);
         }
     }
 }

@@ -111,7 +111,8 @@ public:
             std::vector<std::string> f = fields(t);
             if (f[0] == "conditions") {
                 conditions_line_ = n;
-                for (size_t i = 1; i < f.size(); ++i) add_conditions(path, n, f[i]);
+                for (size_t i = 1; i < f.size(); ++i)
+                    if (!add_conditions(path, n, f[i])) break;
             } else if (f[0] == "block") {
                 if (f.size() < 3 || f.size() > 4) {
                     error(path, n, "expected: block FILE COUNT [partial|absent]");
@@ -156,26 +157,38 @@ public:
     }
 
 private:
-    void add_conditions(const std::string& file, int line, const std::string& item) {
+    // One item of a conditions line: a name, or a range SCa-SCb of names.
+    // An item that does not fit under the condition limit adds nothing.
+    // Returns false when it met a full list: then nothing more of the line
+    // can fit, and its one message stands for the rest.
+    bool add_conditions(const std::string& file, int line, const std::string& item) {
         size_t dash = item.find('-');
-        if (dash != std::string::npos && item.compare(0, 2, "SC") == 0) {
+        bool range = dash != std::string::npos && item.compare(0, 2, "SC") == 0;
+        int a = 0, b = 0;
+        if (range) {
             std::string right = item.substr(dash + 1);
-            int a = 0, b = 0;
             if (!parse_count(item.substr(2, dash - 2), &a) || right.compare(0, 2, "SC") != 0 ||
                 !parse_count(right.substr(2), &b) || b < a) {
                 error(file, line, "bad condition range '" + item + "'");
                 conditions_bad_ = true;
-                return;
+                return true;
             }
-            if (rf_->conditions.size() + (static_cast<size_t>(b) - a + 1) > kMaxConditions) {
-                error(file, line, "more conditions than the tables can number with '" + item + "'");
-                conditions_bad_ = true;
-                return;
-            }
-            for (int i = a; i <= b; ++i) add_condition(file, line, "SC" + std::to_string(i));
-            return;
         }
-        add_condition(file, line, item);
+        // Counted before a name is added, so that no range is walked past
+        // the limit and no bound near INT_MAX is ever stepped over.
+        size_t count = range ? static_cast<size_t>(b) - static_cast<size_t>(a) + 1 : 1;
+        if (count > kMaxConditions - rf_->conditions.size()) {
+            error(file, line, "more conditions than the tables can number with '" + item + "'");
+            conditions_bad_ = true;
+            return rf_->conditions.size() < kMaxConditions;
+        }
+        if (!range) {
+            add_condition(file, line, item);
+            return true;
+        }
+        for (size_t i = 0; i < count; ++i)
+            add_condition(file, line, "SC" + std::to_string(a + static_cast<long long>(i)));
+        return true;
     }
     // The runtime knows the first three conditions by number: their names
     // are checked, and so is every name being declared once.
