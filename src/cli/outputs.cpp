@@ -91,6 +91,15 @@ bool output_is_read_file(FILE* input) {
     return false;
 }
 
+bool standard_output_is_input(FILE* input, const char* input_name) {
+    struct stat out, in;
+    if (fstat(STDOUT_FILENO, &out) != 0 || !S_ISREG(out.st_mode)) return false;
+    if (fstat(fileno(input), &in) != 0 || !same_file(in, out)) return false;
+    std::fprintf(stderr, "tarsel: %s: input file is output file\n",
+                 input_name != nullptr ? input_name : "standard input");
+    return true;
+}
+
 bool commit_outputs() {
     for (const Output& o : pending) {
         if (o.created || !S_ISREG(o.status.st_mode)) continue;

@@ -14,6 +14,10 @@ void note_matrix_file(FILE* matrix);
 // When an output is the same file as `input` or a matrix file, writes one
 // message naming it and answers true.
 bool output_is_read_file(FILE* input);
+// For a run without -o: when standard output is the regular file `input`,
+// writes one message naming the input (`input_name`, or "standard input"
+// when it is null) and answers true.
+bool standard_output_is_input(FILE* input, const char* input_name);
 // Empties the outputs that held text: from now on the run writes them. A
 // failure is reported, and answers false.
 bool commit_outputs();
