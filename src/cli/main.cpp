@@ -69,6 +69,9 @@ FILE* open_input(const char* name) {
 int run(int argc, char** argv) {
     // A closed pipe makes the writer end the run quietly instead of a signal.
     std::signal(SIGPIPE, SIG_IGN);
+    // Before any file is opened: a signal until the run starts removes the
+    // files that it created.
+    guard_created_outputs();
     yy_tables = &tarsel_scanner_tables;
 
     input_file = stdin;
