@@ -1,11 +1,16 @@
 // tarsel: the command line and the main loop. Reads the options, opens the
 // files they name, then prints every token of the token stream until the
 // input ends.
+#include <fcntl.h>
 #include <getopt.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "cli/main_loop.h"
@@ -33,12 +38,44 @@ void usage(const char* program) {
     std::fprintf(stderr, "\t-h\t\tshows this help, and cancels other options\n\n");
 }
 
+// A standard stream that the process was started without (descriptor 0, 1
+// or 2 closed) is given /dev/null, opened for reading, so that no file the
+// run opens takes its number: standard input reads as empty, and writes to
+// standard output or standard error fail as on a closed descriptor.
+void occupy_closed_standard_streams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lower numbers are taken, so this is `fd` again.
+        open("/dev/null", O_RDONLY);
+    }
+}
+
+bool is_directory(FILE* f) {
+    struct stat st;
+    return fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Opens `name` for reading: null when it cannot be opened, or is a folder,
+// which opens but cannot be read.
+FILE* open_input(const char* name) {
+    FILE* f = std::fopen(name, "r");
+    if (f != nullptr && is_directory(f)) {
+        std::fclose(f);
+        f = nullptr;
+    }
+    return f;
+}
+
 int run(int argc, char** argv) {
     // A closed pipe makes the writer end the run quietly instead of a signal.
     std::signal(SIGPIPE, SIG_IGN);
+    // Before any file is opened: a signal until the run starts removes the
+    // files that it created.
+    guard_created_outputs();
     yy_tables = &tarsel_scanner_tables;
 
     input_file = stdin;
+    const char* input_name = nullptr;  // the -i file read, null for standard input
     output_file = stdout;
     english_language_flag = 0;
     spanish_language_flag = 0;
@@ -77,9 +114,10 @@ int run(int argc, char** argv) {
                 }
                 break;
             case 'i':
-                input_file = std::fopen(optarg, "r");
+                input_file = open_input(optarg);
                 if (input_file != nullptr) {
                     yyin = input_file;
+                    input_name = optarg;
                 } else {
                     std::fprintf(stderr, "Tarsel lexer error: cannot open file %s for input. \n", optarg);
                     ++errflag;
@@ -99,7 +137,7 @@ int run(int argc, char** argv) {
                 break;
             case 'd': {
                 // The matrix is loaded at once, before the next option.
-                FILE* f = std::fopen(optarg, "r");
+                FILE* f = open_input(optarg);
                 if (f == nullptr) {
                     std::fprintf(stderr, "Tarsel lexer warning: cannot open file %s for input (-d ignored).\n",
                                  optarg);
@@ -143,7 +181,14 @@ int run(int argc, char** argv) {
         usage(argv[0]);
         return hard_errors ? 2 : 0;
     }
-    if (output_is_read_file(input_file) || !commit_outputs()) return 1;
+    if (input_file == stdin && is_directory(stdin)) {
+        std::fprintf(stderr, "tarsel: standard input: %s\n", std::strerror(EISDIR));
+        return 1;
+    }
+    if (output_is_read_file(input_file)) return 1;
+    // Standard output is written only without -o.
+    if (output_file == stdout && standard_output_is_input(input_file, input_name)) return 1;
+    if (!commit_outputs()) return 1;
 
     yytarsellex_initialize();
     tag_tokens();
@@ -164,6 +209,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    occupy_closed_standard_streams();
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -1,13 +1,15 @@
 // The files of the -o options, opened without being emptied until the run is
 // accepted. Until then, the files created for them are removed at exit,
-// whatever ends the process.
+// whatever ends the process, and when one of the guarded signals ends it.
 #include "cli/outputs.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -25,10 +27,157 @@ struct Output {
 std::vector<Output> pending;          // opened, not yet emptied
 std::vector<struct stat> matrix_files;
 
+// The files that the run created, as the signal handler reads them: complete
+// C strings, counted only once they are in place. Every change is made with
+// the guarded signals blocked, so the handler never sees one half done.
+char** created_paths = nullptr;
+int created_capacity = 0;
+volatile sig_atomic_t created_count = 0;
+
+constexpr int kGuardedSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+constexpr int kGuardedCount = sizeof kGuardedSignals / sizeof kGuardedSignals[0];
+struct sigaction saved_actions[kGuardedCount];  // as the process started
+bool handler_installed[kGuardedCount];
+
+sigset_t guarded_set() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kGuardedSignals) sigaddset(&set, sig);
+    return set;
+}
+
+// Blocks the guarded signals for the life of the object.
+class GuardedSignalsBlocked {
+public:
+    GuardedSignalsBlocked() {
+        sigset_t set = guarded_set();
+        sigprocmask(SIG_BLOCK, &set, &old_);
+    }
+    ~GuardedSignalsBlocked() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    GuardedSignalsBlocked(const GuardedSignalsBlocked&) = delete;
+    GuardedSignalsBlocked& operator=(const GuardedSignalsBlocked&) = delete;
+
+private:
+    sigset_t old_;
+};
+
+// Async-signal-safe: unlink only.
+void unlink_created_files() {
+    for (sig_atomic_t i = 0; i < created_count; ++i) unlink(created_paths[i]);
+}
+
+extern "C" void on_guarded_signal(int sig) {
+    unlink_created_files();
+    // Then the signal's own action: it is blocked while this runs, so the
+    // raised one waits until it is unblocked, and ends the process.
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+    raise(sig);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 void remove_created_outputs() {
-    for (const Output& o : pending)
-        if (o.created) std::remove(o.name.c_str());
+    GuardedSignalsBlocked blocked;
+    unlink_created_files();
+    created_count = 0;
     pending.clear();
+}
+
+// Room for one more created file; a larger array is put in place with the
+// signals blocked.
+void reserve_created_slot() {
+    if (created_count < created_capacity) return;
+    const int capacity = created_capacity == 0 ? 8 : 2 * created_capacity;
+    char** fresh = new char*[capacity];
+    char** old = created_paths;
+    {
+        GuardedSignalsBlocked blocked;
+        for (sig_atomic_t i = 0; i < created_count; ++i) fresh[i] = old[i];
+        created_paths = fresh;
+        created_capacity = capacity;
+    }
+    delete[] old;
+}
+
+// Creates `path`, which must not exist, and records it for removal, with no
+// signal in between; the descriptor, or -1 with errno set.
+int create_recorded(const std::string& path) {
+    reserve_created_slot();
+    char* copy = new char[path.size() + 1];
+    std::memcpy(copy, path.c_str(), path.size() + 1);
+    int fd, error;
+    {
+        GuardedSignalsBlocked blocked;
+        fd = open(copy, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        error = errno;
+        if (fd >= 0) {
+            created_paths[created_count] = copy;
+            created_count = created_count + 1;
+        }
+    }
+    if (fd < 0) delete[] copy;
+    errno = error;
+    return fd;
+}
+
+// Removes the file that create_recorded made last, and its record.
+void remove_last_created() {
+    char* path;
+    {
+        GuardedSignalsBlocked blocked;
+        path = created_paths[created_count - 1];
+        unlink(path);
+        created_count = created_count - 1;
+    }
+    delete[] path;
+}
+
+// The text of the link `path`, or false with errno set.
+bool read_link(const std::string& path, std::string& target) {
+    std::vector<char> buffer(PATH_MAX);
+    for (;;) {
+        ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size());
+        if (n < 0) return false;
+        if (static_cast<std::size_t>(n) < buffer.size()) {
+            target.assign(buffer.data(), static_cast<std::size_t>(n));
+            return true;
+        }
+        buffer.resize(2 * buffer.size());
+    }
+}
+
+// The path that `name` ends at after its chain of links, when the last one
+// points to no file: the file to create in its place. False with errno set
+// (ELOOP after kMaxLinks links) when the chain cannot be followed.
+bool final_path(const char* name, std::string& path) {
+    constexpr int kMaxLinks = 40;
+    path = name;
+    for (int links = 0;; ++links) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        if (links == kMaxLinks) {
+            errno = ELOOP;
+            return false;
+        }
+        std::string target;
+        if (!read_link(path, target)) return false;
+        if (target.empty()) {
+            errno = ENOENT;
+            return false;
+        }
+        // A relative target is read from the link's own folder.
+        if (target[0] != '/') {
+            const std::size_t slash = path.rfind('/');
+            if (slash != std::string::npos) target.insert(0, path, 0, slash + 1);
+        }
+        path = target;
+    }
 }
 
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -42,16 +191,36 @@ const Output* output_that_is(const struct stat& st) {
 
 }  // namespace
 
+void guard_created_outputs() {
+    std::atexit(remove_created_outputs);
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = on_guarded_signal;
+    action.sa_mask = guarded_set();
+    action.sa_flags = SA_RESTART;
+    for (int i = 0; i < kGuardedCount; ++i) {
+        if (sigaction(kGuardedSignals[i], nullptr, &saved_actions[i]) != 0) continue;
+        // A signal that the process was started to ignore stays ignored.
+        if (saved_actions[i].sa_handler == SIG_IGN) continue;
+        handler_installed[i] = sigaction(kGuardedSignals[i], &action, nullptr) == 0;
+    }
+}
+
 FILE* open_output(const char* name) {
     bool created = false;
     int fd = open(name, O_WRONLY | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
-        fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // The file, or the file that a chain of links ends at, does not
+        // exist: it is created where the chain ends, so that the run knows
+        // which file it made.
+        std::string path;
+        if (!final_path(name, path)) return nullptr;
+        fd = create_recorded(path);
         if (fd >= 0) {
             created = true;
         } else if (errno == EEXIST) {
-            // A link to a file that does not exist: the file is made through it.
-            fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+            // Made by someone else meanwhile: opened as an existing file.
+            fd = open(name, O_WRONLY | O_CLOEXEC);
         }
     }
     if (fd < 0) return nullptr;
@@ -60,12 +229,10 @@ FILE* open_output(const char* name) {
     if (stream == nullptr) {
         int saved = errno;
         close(fd);
-        if (created) std::remove(name);
+        if (created) remove_last_created();
         errno = saved;
         return nullptr;
     }
-    static const bool registered = std::atexit(remove_created_outputs) == 0;
-    (void)registered;
     pending.push_back({name, stream, created, st});
     return stream;
 }
@@ -91,7 +258,19 @@ bool output_is_read_file(FILE* input) {
     return false;
 }
 
+bool standard_output_is_input(FILE* input, const char* input_name) {
+    struct stat out, in;
+    if (fstat(STDOUT_FILENO, &out) != 0 || !S_ISREG(out.st_mode)) return false;
+    if (fstat(fileno(input), &in) != 0 || !same_file(in, out)) return false;
+    std::fprintf(stderr, "tarsel: %s: input file is output file\n",
+                 input_name != nullptr ? input_name : "standard input");
+    return true;
+}
+
 bool commit_outputs() {
+    // All at once for the guarded signals: one that comes before finds every
+    // file as it was, one that comes after finds the run started.
+    GuardedSignalsBlocked blocked;
     for (const Output& o : pending) {
         if (o.created || !S_ISREG(o.status.st_mode)) continue;
         if (ftruncate(fileno(o.stream), 0) != 0) {
@@ -100,5 +279,8 @@ bool commit_outputs() {
         }
     }
     pending.clear();
+    created_count = 0;
+    for (int i = 0; i < kGuardedCount; ++i)
+        if (handler_installed[i]) sigaction(kGuardedSignals[i], &saved_actions[i], nullptr);
     return true;
 }
