@@ -47,9 +47,7 @@ int covered_tokens(std::string_view text) {
             in_word = true;
         }
     }
-    std::size_t first_end = 0;
-    while (first_end < text.size() && text[first_end] != '"' && !is_blank(text[first_end])) ++first_end;
-    const std::string_view first = text.substr(0, first_end);
+    const std::string_view first = text.substr(0, text.find_first_of(" \t\n\""));
     if (equals_ignoring_case(first, "al") || equals_ignoring_case(first, "del")) ++tokens;
     return tokens;
 }
