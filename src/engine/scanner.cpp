@@ -2,7 +2,7 @@
 // that match are candidates, longest match first (trailing context counted),
 // then in rule-file order; REJECT moves to the next candidate. yymore keeps
 // the text for the next match, yyless(0) gives the whole text back, unput
-// pushes bytes in front of the input. The input buffer reads 16,384 bytes at
+// pushes bytes in front of the input. The input buffer reads 16,383 bytes at
 // most and never grows; the text of one match may not reach 8,192 bytes.
 #include "engine/scanner.h"
 
@@ -38,9 +38,13 @@ constexpr int kDiscardAnalysis = 2;
 
 // The input buffer: bytes [0, n_chars) are read; the current token's text
 // starts at text_begin (the kept text included) and matching goes on at cur.
-// Reading fills at most YY_BUF_SIZE bytes; the room behind them is for text
-// put back in front of the input, which never fails while the text put back
-// in one go fits in YYLMAX bytes, however full the buffer is.
+// Reading fills at most YY_BUF_SIZE - 1 bytes (16,383); the room behind them
+// is for text put back in front of the input. A put-back moves the buffered
+// bytes to the end of the buffer when it runs out of room in front of them,
+// so it finds at least kBufferCapacity - YY_BUF_SIZE bytes, however full the
+// buffer is: YYLMAX, and the 2 bytes to spare that the buffer always had
+// (flex keeps two bytes past its buffer size). Every position in the buffer,
+// and so every length of a walk, is below kBufferCapacity.
 constexpr int kBufferCapacity = YY_BUF_SIZE + YYLMAX + 2;
 char* buf = nullptr;
 int n_chars = 0;
@@ -75,11 +79,11 @@ unsigned long initial_epoch = 0;
 bool initial_cut = false;
 
 // How far past the start of its text a walk reads: the longest text a match
-// may have and the longest trailing context. A rule set with a trailing
-// context of no bounded length is walked as far as the buffer allows.
-int walk_reach(const tarsel::ScannerTables& t) {
-    return t.max_trail == tarsel::kUnboundedTrail ? YY_BUF_SIZE : YYLMAX - 1 + static_cast<int>(t.max_trail);
-}
+// may have and the longest trailing context. While a walk has fewer bytes
+// buffered than its reach, a read finds room for at least two more bytes.
+int walk_reach(const tarsel::ScannerTables& t) { return YYLMAX - 1 + static_cast<int>(t.max_trail); }
+static_assert(YYLMAX - 1 + static_cast<int>(tarsel::kMaxTrail) <= YY_BUF_SIZE - 2,
+              "the buffer holds the longest walk");
 
 void reset_reader() {
     rd = Reader();
@@ -390,8 +394,9 @@ void start_scanner() {
     if (buf == nullptr) {
         buf = static_cast<char*>(std::malloc(kBufferCapacity));
         if (buf == nullptr) yy_fatal_error("out of dynamic memory in yy_create_buffer()");
-        state_stack.resize(YY_BUF_SIZE + 2);
-        initial_stack.resize(YY_BUF_SIZE + 2);
+        // stack[k] is the state after k bytes of a walk within the buffer.
+        state_stack.resize(kBufferCapacity + 1);
+        initial_stack.resize(kBufferCapacity + 1);
     }
     n_chars = text_begin = cur = 0;
     more = false;

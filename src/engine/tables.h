@@ -106,8 +106,8 @@ struct ScannerTables {
     const Op* ops;
     const char* strings;
     // The longest text a trailing context can match, over all rules: a walk
-    // never needs to look further than the longest text plus this.
-    // kUnboundedTrail when some trailing context has no longest match.
+    // never needs to look further than the longest text plus this. At most
+    // kMaxTrail.
     uint32_t max_trail;
 };
 
@@ -117,7 +117,10 @@ inline uint32_t next_state(const ScannerTables& t, uint32_t s, uint32_t cls) {
     return i < t.comb_size && t.comb_check[i] == s ? t.comb_next[i] : 0;
 }
 
-constexpr uint32_t kUnboundedTrail = 0xFFFFFFFFu;
+// The longest text a trailing context of a rule may match. The scanner
+// looks ahead of a match's start by the longest text a match may hold
+// (8,191 bytes) and this much more, and its buffer holds no more than that.
+constexpr uint32_t kMaxTrail = 8191;
 
 // The length of the head of a match of `len` bytes (trailing context
 // included) by rule entry e: one of the two lengths is fixed.

@@ -193,11 +193,9 @@ Compiled compile_actions(const RuleFile& rf) {
         e.trail_len = static_cast<int16_t>(r.pattern.has_trail ? fixed_length(r.pattern.trail) : 0);
         e.condition = static_cast<uint16_t>(r.condition);
         e.kind = r.kind;
-        if (r.pattern.has_trail) {
-            int longest = max_length(r.pattern.trail);
-            c.max_trail = longest < 0 ? tarsel::kUnboundedTrail
-                                      : std::max(c.max_trail, static_cast<uint32_t>(longest));
-        }
+        // The rule reader refuses a trailing context with no longest match.
+        if (r.pattern.has_trail)
+            c.max_trail = std::max(c.max_trail, static_cast<uint32_t>(max_length(r.pattern.trail)));
     }
     return c;
 }

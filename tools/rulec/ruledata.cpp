@@ -528,6 +528,22 @@ private:
             error(r.file, r.line, "either the head or the trailing context must have a fixed length");
             return;
         }
+        // The scanner looks ahead of a match's start by the longest text a
+        // match may hold and the longest trailing context, and no further.
+        if (r.pattern.has_trail) {
+            int longest = max_length(r.pattern.trail);
+            if (longest < 0) {
+                error(r.file, r.line, "a trailing context with no longest match: the scanner looks at most " +
+                                          std::to_string(tarsel::kMaxTrail) + " bytes past a match's text");
+                return;
+            }
+            if (static_cast<uint32_t>(longest) > tarsel::kMaxTrail) {
+                error(r.file, r.line, "a trailing context of up to " + std::to_string(longest) +
+                                          " bytes: the scanner looks at most " + std::to_string(tarsel::kMaxTrail) +
+                                          " bytes past a match's text");
+                return;
+            }
+        }
         r.number = static_cast<int>(rf_->rules.size()) + 1;
         r.block = static_cast<int>(rf_->blocks.size()) - 1;
         rf_->rules.push_back(std::move(r));
