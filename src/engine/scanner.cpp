@@ -66,17 +66,30 @@ struct Reader {
     char last = 0;
 } rd;
 
+// What a walk of the automaton found: the states it passed, one per byte
+// from where the match starts, and whether it stopped at its reach rather
+// than where no byte led on.
+struct Walk {
+    const uint32_t* stack;  // stack[k]: the state after k bytes
+    int match_start;        // cur, after any move of the buffer
+    int walked;             // the bytes walked
+    bool cut;               // the walk stopped at its reach
+};
+
+// stack[k] is the state after k bytes of a walk within the buffer.
 std::vector<uint32_t> state_stack;
 
-// Every pass over a word walks INITIAL from the word's first byte over the
-// same bytes: the walk is kept and replayed until the buffer changes (a
-// refill moves its bytes, an unput rewrites them).
-std::vector<uint32_t> initial_stack;
-int initial_walked = 0;
-int initial_pos = -1;
+// Bumped whenever the buffered bytes move or change.
 unsigned long buffer_epoch = 0;
-unsigned long initial_epoch = 0;
-bool initial_cut = false;
+
+// Every pass over a word walks INITIAL from the word's first byte over the
+// same bytes: that walk is kept, with its own stack, and replayed until the
+// buffer changes (a refill moves its bytes, an unput rewrites them).
+struct KeptWalk {
+    std::vector<uint32_t> stack;
+    Walk walk{nullptr, -1, 0, false};  // walk.match_start: where it started
+    unsigned long epoch = 0;           // buffer_epoch when it was walked
+} kept_initial;
 
 // How far past the start of its text a walk reads: the longest text a match
 // may have and the longest trailing context. While a walk has fewer bytes
@@ -331,27 +344,18 @@ Outcome run_action(uint32_t rule) {
     yy_fatal_error("fatal flex scanner internal error--no action found");
 }
 
-// What a walk of the automaton found: the states it passed, one per byte
-// from where the match starts, and whether it stopped at its reach rather
-// than where no byte led on.
-struct Walk {
-    const uint32_t* stack;  // stack[k]: the state after k bytes
-    int match_start;        // cur, after any move of the buffer
-    int walked;             // the bytes walked
-    bool cut;               // the walk stopped at its reach
-};
-
 // Walks the automaton of the active condition from cur as far as it goes,
 // reading more input when the buffered bytes run out. No text may reach
 // YYLMAX bytes, so the walk looks no further than the longest text and the
 // longest trailing context: the candidates found within that reach stand,
 // and one cut off there does not fit anyway.
-Walk walk(const tarsel::ScannerTables& t, int reach) {
+Walk walk(const tarsel::ScannerTables& t) {
     // A pass over a word in INITIAL replays the walk of the pass before.
     const bool initial = start_condition == kInitial && text_begin == cur;
-    std::vector<uint32_t>& stack = initial ? initial_stack : state_stack;
-    if (initial && cur == initial_pos && buffer_epoch == initial_epoch)
-        return {stack.data(), cur, initial_walked, initial_cut};
+    if (initial && cur == kept_initial.walk.match_start && buffer_epoch == kept_initial.epoch)
+        return kept_initial.walk;
+    std::vector<uint32_t>& stack = initial ? kept_initial.stack : state_stack;
+    const int reach = walk_reach(t);
 
     int pos = cur;
     int walked = 0;
@@ -378,14 +382,12 @@ Walk walk(const tarsel::ScannerTables& t, int reach) {
         ++pos;
         stack[++walked] = state;
     }
-    const int match_start = pos - walked;
+    const Walk w{stack.data(), pos - walked, walked, cut};
     if (initial) {
-        initial_pos = match_start;
-        initial_walked = walked;
-        initial_cut = cut;
-        initial_epoch = buffer_epoch;
+        kept_initial.walk = w;
+        kept_initial.epoch = buffer_epoch;
     }
-    return {stack.data(), match_start, walked, cut};
+    return w;
 }
 
 void start_scanner() {
@@ -394,9 +396,8 @@ void start_scanner() {
     if (buf == nullptr) {
         buf = static_cast<char*>(std::malloc(kBufferCapacity));
         if (buf == nullptr) yy_fatal_error("out of dynamic memory in yy_create_buffer()");
-        // stack[k] is the state after k bytes of a walk within the buffer.
         state_stack.resize(kBufferCapacity + 1);
-        initial_stack.resize(kBufferCapacity + 1);
+        kept_initial.stack.resize(kBufferCapacity + 1);
     }
     n_chars = text_begin = cur = 0;
     more = false;
@@ -434,13 +435,12 @@ int yylex() {
     forget_replaced_pronouns();
     if (!started) start_scanner();
     const tarsel::ScannerTables& t = *yy_tables;
-    const int reach = walk_reach(t);
 
     for (;;) {
         if (!more) text_begin = cur;
         more = false;
 
-        const Walk w = walk(t, reach);
+        const Walk w = walk(t);
         if (w.match_start == n_chars) {
             // Nothing is left to match: the end of the input.
             yywrap();
