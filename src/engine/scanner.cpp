@@ -408,7 +408,19 @@ void start_scanner() {
 
 }  // namespace
 
+tarsel::ScanTrace* yy_trace = nullptr;
+
+void yy_reset_scanner() {
+    start_condition = kInitial;
+    n_chars = text_begin = cur = next_pos = 0;
+    more = false;
+    reset_reader();
+    ++buffer_epoch;
+    kept_initial.walk.match_start = -1;
+}
+
 void yy_fatal_error(const char* msg) {
+    if constexpr (tarsel::kScanTrace) if (yy_trace) yy_trace->fatal(msg);
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", msg);
     std::exit(1);
@@ -449,6 +461,10 @@ int yylex() {
             reset_reader();
             return 0;
         }
+        if constexpr (tarsel::kScanTrace)
+            if (yy_trace)
+                yy_trace->walk(start_condition, buf + w.match_start, n_chars - w.match_start,
+                               w.match_start - text_begin, w.stack, w.walked, w.cut, rd.done);
 
         // The candidates, longest first, then in rule order. A match whose
         // head would not fit in yytext (`room` bytes or more) is no
@@ -464,10 +480,15 @@ int yylex() {
                 const tarsel::RuleEntry& e = t.rules[rule];
                 if (!all_fit && tarsel::head_length(e, len) >= room) {
                     too_long = true;
+                    if constexpr (tarsel::kScanTrace) if (yy_trace) yy_trace->candidate(rule, len, tarsel::CandidateFate::TooLong);
                     continue;
                 }
                 // A candidate the gate refuses rejects before it reads its text.
-                if (t.ops[e.op_begin].code == tarsel::OP_GATE && !valid_scan()) continue;
+                if (t.ops[e.op_begin].code == tarsel::OP_GATE && !valid_scan()) {
+                    if constexpr (tarsel::kScanTrace) if (yy_trace) yy_trace->candidate(rule, len, tarsel::CandidateFate::Gated);
+                    continue;
+                }
+                if constexpr (tarsel::kScanTrace) if (yy_trace) yy_trace->candidate(rule, len, tarsel::CandidateFate::Taken);
                 int head = tarsel::head_length(e, len);
                 set_text(w.match_start + head);
                 next_pos = w.match_start + head;

@@ -34,3 +34,37 @@ void yyrestart(FILE* file);
 [[noreturn]] void yy_fatal_error(const char* msg);
 // The active start condition.
 int yy_start_condition();
+
+namespace tarsel {
+// What happened to a candidate of a walk: its head would not fit in yytext,
+// the rescan gate refused it, or its action ran and took the match.
+enum class CandidateFate { TooLong, Gated, Taken };
+
+// An observer of the scanner, in test builds only (TARSEL_SCAN_TRACE): told
+// of every walk of the automaton and of every candidate tried, in order, and
+// given the fatal errors, which it must not return from (it throws).
+struct ScanTrace {
+    virtual ~ScanTrace() = default;
+    // A walk in `condition` from `start`, where `buffered` bytes are read,
+    // `kept` bytes after the text kept from the matches before; stack[k] is
+    // the state after k of the `walked` bytes; `cut` when it stopped at its
+    // reach; `input_done` when no byte is left to read.
+    virtual void walk(int condition, const char* start, int buffered, int kept, const uint32_t* stack, int walked,
+                      bool cut, bool input_done) = 0;
+    virtual void candidate(uint32_t rule, int len, CandidateFate fate) = 0;
+    [[noreturn]] virtual void fatal(const char* msg) = 0;
+};
+}  // namespace tarsel
+
+namespace tarsel {
+#ifdef TARSEL_SCAN_TRACE
+constexpr bool kScanTrace = true;
+#else
+constexpr bool kScanTrace = false;
+#endif
+}  // namespace tarsel
+
+// The observer; consulted only where kScanTrace is set.
+extern tarsel::ScanTrace* yy_trace;
+// Starts afresh: no input read, no text kept, condition INITIAL.
+void yy_reset_scanner();

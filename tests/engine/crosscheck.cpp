@@ -6,8 +6,8 @@
 // then in rule order. The tables give that list in the order the scanner
 // tries it, walking the automaton and reading the accept lists of the states
 // walked from the longest back; the reference gives it by trying each rule's
-// pattern (head, then trailing context) on its own with a set-of-positions
-// matcher over the rule's regex tree. Both lists must be equal for every
+// pattern (head, then trailing context) on its own with the set-of-positions
+// matcher of reference_matcher.h over the rule's regex tree. Both lists must be equal for every
 // string and every condition. For each candidate the head length the tables
 // record must also split the text into a head match and a trailing-context
 // match. The tables keep no plain transition rows, so the automaton is built
@@ -40,6 +40,7 @@
 #include "rulec/dfa.h"
 #include "rulec/pattern.h"
 #include "rulec/ruledata.h"
+#include "reference_matcher.h"
 #include "table_registry.h"
 
 using rulec::ByteSet;
@@ -48,73 +49,8 @@ using rulec::Regex;
 
 namespace {
 
-// Strings are at most kMaxLen bytes; a set of positions is a bitset over 0..kMaxLen.
+// Test strings are at most kMaxLen bytes.
 constexpr size_t kMaxLen = 200;
-using Positions = std::bitset<kMaxLen + 1>;
-
-// ---------------------------------------------------------------------------
-// The reference matcher: the set of end positions reached by matching node n
-// of re from every position of `from`. Nothing but the definitions of the
-// operators.
-Positions ends(const Regex& re, int n, const std::string& s, const Positions& from) {
-    const PatNode& p = re.nodes[n];
-    switch (p.kind) {
-        case PatNode::EMPTY:
-            return from;
-        case PatNode::SET: {
-            Positions out;
-            for (size_t i = 0; i < s.size(); ++i)
-                if (from[i] && p.set[static_cast<unsigned char>(s[i])]) out.set(i + 1);
-            return out;
-        }
-        case PatNode::CAT: {
-            Positions cur = from;
-            for (int k : p.kids) {
-                if (cur.none()) break;
-                cur = ends(re, k, s, cur);
-            }
-            return cur;
-        }
-        case PatNode::ALT: {
-            Positions out;
-            for (int k : p.kids) out |= ends(re, k, s, from);
-            return out;
-        }
-        case PatNode::OPT:
-            return from | ends(re, p.kids[0], s, from);
-        case PatNode::STAR:
-        case PatNode::PLUS: {
-            // Zero or more (one or more) repetitions: grow until nothing new.
-            Positions reached = p.kind == PatNode::STAR ? from : ends(re, p.kids[0], s, from);
-            Positions frontier = reached;
-            while (frontier.any()) {
-                Positions next = ends(re, p.kids[0], s, frontier);
-                frontier = next & ~reached;
-                reached |= next;
-            }
-            return reached;
-        }
-    }
-    return Positions();
-}
-
-Positions ends(const Regex& re, const std::string& s, const Positions& from) {
-    if (re.root < 0) return from;
-    return ends(re, re.root, s, from);
-}
-
-Positions only(size_t pos) {
-    Positions p;
-    p.set(pos);
-    return p;
-}
-
-// Every length with which rule r matches at the start of s.
-Positions rule_ends(const rulec::Rule& r, const std::string& s) {
-    Positions head = ends(r.pattern.head, s, only(0));
-    if (!r.pattern.has_trail || head.none()) return head;
-    return ends(r.pattern.trail, s, head);
-}
 
 // ---------------------------------------------------------------------------
 // The first-bytes index, only to keep the run short: the leading byte sets
@@ -468,9 +404,7 @@ public:
                 for (size_t k = 0; k < lead.size(); ++k)
                     if (!lead[k][static_cast<unsigned char>(s[k])]) return;
             }
-            Positions e = rule_ends(r, s);
-            for (size_t len = s.size() + 1; len-- > 0;)
-                if (e[len]) out.push_back({static_cast<int>(len), static_cast<uint32_t>(r.number)});
+            for (int len : reference::rule_ends(r, s)) out.push_back({len, static_cast<uint32_t>(r.number)});
         };
         if (filter) {
             for (int i : by_byte_[condition][static_cast<unsigned char>(s[0])]) try_rule(i);
@@ -499,10 +433,7 @@ public:
         const rulec::Rule& r = rf_.rules[c.rule - 1];
         const tarsel::RuleEntry& e = t_.rules[c.rule];
         int head = tarsel::head_length(e, c.len);
-        if (head < 0 || head > c.len) return false;
-        if (!ends(r.pattern.head, s, only(0))[head]) return false;
-        if (!r.pattern.has_trail) return head == c.len;
-        return ends(r.pattern.trail, s, only(head))[c.len];
+        return reference::splits_at(r, s, c.len, head);
     }
 
     bool differs(int condition, const std::string& s) const {
