@@ -15,17 +15,18 @@
 #include <string>
 #include <vector>
 
+#include "cli/files.h"
+
 namespace {
 
 struct Output {
     std::string name;
     FILE* stream;
     bool created;  // the run created the file
-    struct stat status;
+    bool regular;  // a regular file, which holds text to empty
 };
 
-std::vector<Output> pending;          // opened, not yet emptied
-std::vector<struct stat> matrix_files;
+std::vector<Output> pending;  // opened, not yet emptied
 
 // The files that the run created, as the signal handler reads them: complete
 // C strings, counted only once they are in place. Every change is made with
@@ -180,15 +181,6 @@ bool final_path(const char* name, std::string& path) {
     }
 }
 
-bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// The first regular output that is the file `st`, or null.
-const Output* output_that_is(const struct stat& st) {
-    for (const Output& o : pending)
-        if (S_ISREG(o.status.st_mode) && same_file(o.status, st)) return &o;
-    return nullptr;
-}
-
 }  // namespace
 
 void guard_created_outputs() {
@@ -233,38 +225,9 @@ FILE* open_output(const char* name) {
         errno = saved;
         return nullptr;
     }
-    pending.push_back({name, stream, created, st});
+    pending.push_back({name, stream, created, S_ISREG(st.st_mode)});
+    note_output_file(name, st);
     return stream;
-}
-
-void note_matrix_file(FILE* matrix) {
-    struct stat st;
-    if (fstat(fileno(matrix), &st) == 0) matrix_files.push_back(st);
-}
-
-bool output_is_read_file(FILE* input) {
-    struct stat st;
-    const Output* o = nullptr;
-    if (fstat(fileno(input), &st) == 0 && (o = output_that_is(st)) != nullptr) {
-        std::fprintf(stderr, "tarsel: %s: input file is output file\n", o->name.c_str());
-        return true;
-    }
-    for (const struct stat& m : matrix_files) {
-        if ((o = output_that_is(m)) != nullptr) {
-            std::fprintf(stderr, "tarsel: %s: matrix file is output file\n", o->name.c_str());
-            return true;
-        }
-    }
-    return false;
-}
-
-bool standard_output_is_input(FILE* input, const char* input_name) {
-    struct stat out, in;
-    if (fstat(STDOUT_FILENO, &out) != 0 || !S_ISREG(out.st_mode)) return false;
-    if (fstat(fileno(input), &in) != 0 || !same_file(in, out)) return false;
-    std::fprintf(stderr, "tarsel: %s: input file is output file\n",
-                 input_name != nullptr ? input_name : "standard input");
-    return true;
 }
 
 bool commit_outputs() {
@@ -272,7 +235,7 @@ bool commit_outputs() {
     // file as it was, one that comes after finds the run started.
     GuardedSignalsBlocked blocked;
     for (const Output& o : pending) {
-        if (o.created || !S_ISREG(o.status.st_mode)) continue;
+        if (o.created || !o.regular) continue;
         if (ftruncate(fileno(o.stream), 0) != 0) {
             std::fprintf(stderr, "tarsel: %s: cannot empty the file: %s\n", o.name.c_str(), std::strerror(errno));
             return false;
