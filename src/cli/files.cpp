@@ -38,7 +38,7 @@ bool refuse(const std::string& name, const char* what) {
 // False, after a message, when an output that is a regular file is one of
 // the files read: the input first, then the matrix files, each against the
 // outputs in order. Without -o the output is standard output, which the
-// message calls by the input.
+// message calls by the file read.
 bool no_output_is_read(FILE* input, const std::string& input_name) {
     const bool standard_output = output_files.empty();
     std::vector<NamedFile> outputs = output_files;
@@ -54,8 +54,8 @@ bool no_output_is_read(FILE* input, const std::string& input_name) {
     if (fstat(fileno(input), &st) == 0 && (o = output_that_is(st)) != nullptr)
         return refuse(standard_output ? input_name : o->name, "input file is output file");
     for (const NamedFile& m : matrix_files)
-        if (!standard_output && (o = output_that_is(m.status)) != nullptr)
-            return refuse(o->name, "matrix file is output file");
+        if ((o = output_that_is(m.status)) != nullptr)
+            return refuse(standard_output ? m.name : o->name, "matrix file is output file");
     return true;
 }
 

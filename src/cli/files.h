@@ -24,7 +24,6 @@ void note_output_file(const char* name, const struct stat& st);
 // The checks on the run's input (`input`, named `input_name`, null for
 // standard input) and its outputs (the -o files, or standard output without
 // them), in this order: the input is no folder; no output is a regular file
-// that the run reads (the input, or with -o a matrix file), named by the
-// output's own name, or for standard output by the input. False when one
-// fails.
+// that the run reads (the input, or a matrix file), named by the output's
+// own name, or for standard output by the file read. False when one fails.
 bool check_run_files(FILE* input, const char* input_name);
