@@ -59,6 +59,22 @@ bool no_output_is_read(FILE* input, const std::string& input_name) {
     return true;
 }
 
+// False, after a message naming the input and the error, when its first
+// byte cannot be read. The byte read is put back, and an end of input found
+// stays noted in the stream, so the scanner reads what it would have read
+// without this; a terminal gives its first line here, as it would to the
+// scanner, and is asked for nothing more.
+bool first_byte_readable(FILE* input, const std::string& input_name) {
+    errno = 0;
+    const int c = std::getc(input);
+    if (c != EOF) {
+        std::ungetc(c, input);
+        return true;
+    }
+    if (!std::ferror(input)) return true;
+    return refuse(input_name, std::strerror(errno != 0 ? errno : EIO));
+}
+
 }  // namespace
 
 void occupy_closed_standard_streams() {
@@ -88,5 +104,5 @@ void note_output_file(const char* name, const struct stat& st) { output_files.pu
 bool check_run_files(FILE* input, const char* input_name) {
     const std::string name = input_name != nullptr ? input_name : "standard input";
     if (is_directory(input)) return refuse(name, std::strerror(EISDIR));
-    return no_output_is_read(input, name);
+    return no_output_is_read(input, name) && first_byte_readable(input, name);
 }

@@ -1,6 +1,6 @@
 // The checks that a run makes on its files before it starts: every standard
-// descriptor is open, each file it reads can be opened, and no file that it
-// writes is one that it reads. All of them come before any file is
+// descriptor is open, each file it reads can be opened and read, and no file
+// that it writes is one that it reads. All of them come before any file is
 // emptied; one that fails writes one message, and the run ends with status 1
 // (a file that cannot be opened at all is its option's to report).
 #pragma once
@@ -25,5 +25,6 @@ void note_output_file(const char* name, const struct stat& st);
 // standard input) and its outputs (the -o files, or standard output without
 // them), in this order: the input is no folder; no output is a regular file
 // that the run reads (the input, or a matrix file), named by the output's
-// own name, or for standard output by the file read. False when one fails.
+// own name, or for standard output by the file read; the input's first byte
+// can be read (it is put back for the scanner). False when one fails.
 bool check_run_files(FILE* input, const char* input_name);

@@ -145,7 +145,8 @@ int run(int argc, char** argv) {
     }
     // A refused run leaves every file as it was: the files created for -o
     // are removed at exit, and no file is emptied before commit_outputs,
-    // which comes after the checks of the run's files.
+    // which comes after the checks of the run's files, its first read
+    // included.
     if (errflag) {
         usage(argv[0]);
         return hard_errors ? 2 : 0;
