@@ -35,15 +35,38 @@ char** created_paths = nullptr;
 int created_capacity = 0;
 volatile sig_atomic_t created_count = 0;
 
-constexpr int kGuardedSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
-constexpr int kGuardedCount = sizeof kGuardedSignals / sizeof kGuardedSignals[0];
-struct sigaction saved_actions[kGuardedCount];  // as the process started
-bool handler_installed[kGuardedCount];
+// The guarded signals: those that end the process by default and can be
+// caught, but SIGPIPE (ignored all along: a closed pipe ends the run through
+// the writer) and the ones that report a fault of the process itself
+// (SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS), whose state
+// is then not to be trusted and which debuggers and sanitizers handle. The
+// real-time signals from SIGRTMIN to SIGRTMAX are guarded too.
+constexpr int kGuardedSignals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+struct sigaction saved_actions[NSIG];  // as the process started
+bool handler_installed[NSIG];
+
+// Calls f(sig) for each guarded signal.
+template <class F>
+void for_each_guarded(F f) {
+    for (int sig : kGuardedSignals) f(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) f(sig);
+}
 
 sigset_t guarded_set() {
     sigset_t set;
     sigemptyset(&set);
-    for (int sig : kGuardedSignals) sigaddset(&set, sig);
+    for_each_guarded([&](int sig) { sigaddset(&set, sig); });
     return set;
 }
 
@@ -190,12 +213,12 @@ void guard_created_outputs() {
     action.sa_handler = on_guarded_signal;
     action.sa_mask = guarded_set();
     action.sa_flags = SA_RESTART;
-    for (int i = 0; i < kGuardedCount; ++i) {
-        if (sigaction(kGuardedSignals[i], nullptr, &saved_actions[i]) != 0) continue;
+    for_each_guarded([&](int sig) {
+        if (sigaction(sig, nullptr, &saved_actions[sig]) != 0) return;
         // A signal that the process was started to ignore stays ignored.
-        if (saved_actions[i].sa_handler == SIG_IGN) continue;
-        handler_installed[i] = sigaction(kGuardedSignals[i], &action, nullptr) == 0;
-    }
+        if (saved_actions[sig].sa_handler == SIG_IGN) return;
+        handler_installed[sig] = sigaction(sig, &action, nullptr) == 0;
+    });
 }
 
 FILE* open_output(const char* name) {
@@ -243,7 +266,8 @@ bool commit_outputs() {
     }
     pending.clear();
     created_count = 0;
-    for (int i = 0; i < kGuardedCount; ++i)
-        if (handler_installed[i]) sigaction(kGuardedSignals[i], &saved_actions[i], nullptr);
+    for_each_guarded([](int sig) {
+        if (handler_installed[sig]) sigaction(sig, &saved_actions[sig], nullptr);
+    });
     return true;
 }

@@ -1,16 +1,16 @@
 // The files of a run's -o options. Each is opened as its option comes, but
 // emptied only once the run has been accepted (its command line, then the
 // checks of cli/files.h on its files): a refused run leaves every file as
-// it was, and the files it had to create are removed again, also when
-// SIGHUP, SIGINT, SIGQUIT or SIGTERM ends the process before the run
-// starts.
+// it was, and the files it had to create are removed again, also when a
+// signal such as SIGINT or SIGTERM ends the process before the run starts.
 #pragma once
 
 #include <cstdio>
 
 // Called once, before any file is opened: from now until commit_outputs,
-// SIGHUP, SIGINT, SIGQUIT and SIGTERM (those not ignored) remove the files
-// that the run created, then end the process as that signal would.
+// the signals that would end the process (but SIGPIPE, and those of a fault
+// of the process itself), when not ignored, remove the files that the run
+// created, then end the process as that signal would.
 void guard_created_outputs();
 // Opens `name` for writing without emptying it, creating it when it does not
 // exist (through a link that points to no file, the file that the link
