@@ -77,12 +77,19 @@ bool first_byte_readable(FILE* input, const std::string& input_name) {
 
 }  // namespace
 
-void occupy_closed_standard_streams() {
+bool occupy_closed_standard_streams() {
+    static const char* const kStreams[] = {"input", "output", "error"};
     for (int fd = 0; fd <= 2; ++fd) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
         // The lower numbers are taken, so this is `fd` again.
-        open("/dev/null", O_RDONLY);
+        if (open("/dev/null", O_RDONLY) < 0) {
+            // Lost when it is standard error that is closed; the status tells.
+            std::fprintf(stderr, "tarsel: cannot open /dev/null in place of the closed standard %s: %s\n",
+                         kStreams[fd], std::strerror(errno));
+            return false;
+        }
     }
+    return true;
 }
 
 FILE* open_input(const char* name) {

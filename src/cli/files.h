@@ -12,8 +12,9 @@
 // Gives each standard descriptor that the process was started without (0, 1
 // or 2 closed) /dev/null, opened for reading, so that no file the run opens
 // takes its number: standard input reads as empty, and writes to standard
-// output or standard error fail as on a closed descriptor.
-void occupy_closed_standard_streams();
+// output or standard error fail as on a closed descriptor. False when
+// /dev/null cannot be opened.
+bool occupy_closed_standard_streams();
 // Opens `name` for reading (-i, -d): null when it cannot be opened, or is a
 // folder, which opens but cannot be read.
 FILE* open_input(const char* name);

@@ -172,7 +172,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    occupy_closed_standard_streams();
+    if (!occupy_closed_standard_streams()) return 1;
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {
