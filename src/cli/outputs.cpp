@@ -106,10 +106,22 @@ extern "C" void on_guarded_signal(int sig) {
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+// Drops the records of the created files, then frees them.
+void forget_created_files() {
+    GuardedSignalsBlocked blocked;
+    char** paths = created_paths;
+    const sig_atomic_t count = created_count;
+    created_count = 0;
+    created_paths = nullptr;
+    created_capacity = 0;
+    for (sig_atomic_t i = 0; i < count; ++i) delete[] paths[i];
+    delete[] paths;
+}
+
 void remove_created_outputs() {
     GuardedSignalsBlocked blocked;
     unlink_created_files();
-    created_count = 0;
+    forget_created_files();
     pending.clear();
 }
 
@@ -265,7 +277,7 @@ bool commit_outputs() {
         }
     }
     pending.clear();
-    created_count = 0;
+    forget_created_files();
     for_each_guarded([](int sig) {
         if (handler_installed[sig]) sigaction(sig, &saved_actions[sig], nullptr);
     });
