@@ -1,18 +1,14 @@
 // tarsel: the command line and the main loop. Reads the options, opens the
 // files they name, then prints every token of the token stream until the
 // input ends.
-#include <fcntl.h>
 #include <getopt.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
+#include "cli/files.h"
 #include "cli/main_loop.h"
 #include "cli/outputs.h"
 #include "disamb/disamb.h"
@@ -36,34 +32,6 @@ void usage(const char* program) {
     std::fprintf(stderr, "\t-d <file>\ttries to desambiguate from matrix in <file>,\n");
     std::fprintf(stderr, "\t\t\tand tags with disambiguation marks\n");
     std::fprintf(stderr, "\t-h\t\tshows this help, and cancels other options\n\n");
-}
-
-// A standard stream that the process was started without (descriptor 0, 1
-// or 2 closed) is given /dev/null, opened for reading, so that no file the
-// run opens takes its number: standard input reads as empty, and writes to
-// standard output or standard error fail as on a closed descriptor.
-void occupy_closed_standard_streams() {
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        // The lower numbers are taken, so this is `fd` again.
-        open("/dev/null", O_RDONLY);
-    }
-}
-
-bool is_directory(FILE* f) {
-    struct stat st;
-    return fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Opens `name` for reading: null when it cannot be opened, or is a folder,
-// which opens but cannot be read.
-FILE* open_input(const char* name) {
-    FILE* f = std::fopen(name, "r");
-    if (f != nullptr && is_directory(f)) {
-        std::fclose(f);
-        f = nullptr;
-    }
-    return f;
 }
 
 int run(int argc, char** argv) {
@@ -149,7 +117,7 @@ int run(int argc, char** argv) {
                     FreeTknAux(tkn_aux);
                     tkn_aux = nullptr;
                 }
-                note_matrix_file(f);
+                note_matrix_file(f, optarg);
                 zzin = f;
                 matrix_file_name = optarg;
                 disambiguation_flag = 1;
@@ -176,19 +144,14 @@ int run(int argc, char** argv) {
         ++hard_errors;
     }
     // A refused run leaves every file as it was: the files created for -o
-    // are removed at exit, and no file is emptied before this point.
+    // are removed at exit, and no file is emptied before commit_outputs,
+    // which comes after the checks of the run's files, its first read
+    // included.
     if (errflag) {
         usage(argv[0]);
         return hard_errors ? 2 : 0;
     }
-    if (input_file == stdin && is_directory(stdin)) {
-        std::fprintf(stderr, "tarsel: standard input: %s\n", std::strerror(EISDIR));
-        return 1;
-    }
-    if (output_is_read_file(input_file)) return 1;
-    // Standard output is written only without -o.
-    if (output_file == stdout && standard_output_is_input(input_file, input_name)) return 1;
-    if (!commit_outputs()) return 1;
+    if (!check_run_files(input_file, input_name) || !commit_outputs()) return 1;
 
     yytarsellex_initialize();
     tag_tokens();
@@ -209,7 +172,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    occupy_closed_standard_streams();
+    if (!occupy_closed_standard_streams()) return 1;
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {

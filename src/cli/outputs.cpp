@@ -15,17 +15,18 @@
 #include <string>
 #include <vector>
 
+#include "cli/files.h"
+
 namespace {
 
 struct Output {
     std::string name;
     FILE* stream;
     bool created;  // the run created the file
-    struct stat status;
+    bool regular;  // a regular file, which holds text to empty
 };
 
-std::vector<Output> pending;          // opened, not yet emptied
-std::vector<struct stat> matrix_files;
+std::vector<Output> pending;  // opened, not yet emptied
 
 // The files that the run created, as the signal handler reads them: complete
 // C strings, counted only once they are in place. Every change is made with
@@ -34,15 +35,38 @@ char** created_paths = nullptr;
 int created_capacity = 0;
 volatile sig_atomic_t created_count = 0;
 
-constexpr int kGuardedSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
-constexpr int kGuardedCount = sizeof kGuardedSignals / sizeof kGuardedSignals[0];
-struct sigaction saved_actions[kGuardedCount];  // as the process started
-bool handler_installed[kGuardedCount];
+// The guarded signals: those that end the process by default and can be
+// caught, but SIGPIPE (ignored all along: a closed pipe ends the run through
+// the writer) and the ones that report a fault of the process itself
+// (SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS), whose state
+// is then not to be trusted and which debuggers and sanitizers handle. The
+// real-time signals from SIGRTMIN to SIGRTMAX are guarded too.
+constexpr int kGuardedSignals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+struct sigaction saved_actions[NSIG];  // as the process started
+bool handler_installed[NSIG];
+
+// Calls f(sig) for each guarded signal.
+template <class F>
+void for_each_guarded(F f) {
+    for (int sig : kGuardedSignals) f(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) f(sig);
+}
 
 sigset_t guarded_set() {
     sigset_t set;
     sigemptyset(&set);
-    for (int sig : kGuardedSignals) sigaddset(&set, sig);
+    for_each_guarded([&](int sig) { sigaddset(&set, sig); });
     return set;
 }
 
@@ -82,10 +106,22 @@ extern "C" void on_guarded_signal(int sig) {
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+// Drops the records of the created files, then frees them.
+void forget_created_files() {
+    GuardedSignalsBlocked blocked;
+    char** paths = created_paths;
+    const sig_atomic_t count = created_count;
+    created_count = 0;
+    created_paths = nullptr;
+    created_capacity = 0;
+    for (sig_atomic_t i = 0; i < count; ++i) delete[] paths[i];
+    delete[] paths;
+}
+
 void remove_created_outputs() {
     GuardedSignalsBlocked blocked;
     unlink_created_files();
-    created_count = 0;
+    forget_created_files();
     pending.clear();
 }
 
@@ -180,15 +216,6 @@ bool final_path(const char* name, std::string& path) {
     }
 }
 
-bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// The first regular output that is the file `st`, or null.
-const Output* output_that_is(const struct stat& st) {
-    for (const Output& o : pending)
-        if (S_ISREG(o.status.st_mode) && same_file(o.status, st)) return &o;
-    return nullptr;
-}
-
 }  // namespace
 
 void guard_created_outputs() {
@@ -198,12 +225,12 @@ void guard_created_outputs() {
     action.sa_handler = on_guarded_signal;
     action.sa_mask = guarded_set();
     action.sa_flags = SA_RESTART;
-    for (int i = 0; i < kGuardedCount; ++i) {
-        if (sigaction(kGuardedSignals[i], nullptr, &saved_actions[i]) != 0) continue;
+    for_each_guarded([&](int sig) {
+        if (sigaction(sig, nullptr, &saved_actions[sig]) != 0) return;
         // A signal that the process was started to ignore stays ignored.
-        if (saved_actions[i].sa_handler == SIG_IGN) continue;
-        handler_installed[i] = sigaction(kGuardedSignals[i], &action, nullptr) == 0;
-    }
+        if (saved_actions[sig].sa_handler == SIG_IGN) return;
+        handler_installed[sig] = sigaction(sig, &action, nullptr) == 0;
+    });
 }
 
 FILE* open_output(const char* name) {
@@ -233,38 +260,9 @@ FILE* open_output(const char* name) {
         errno = saved;
         return nullptr;
     }
-    pending.push_back({name, stream, created, st});
+    pending.push_back({name, stream, created, S_ISREG(st.st_mode)});
+    note_output_file(name, st);
     return stream;
-}
-
-void note_matrix_file(FILE* matrix) {
-    struct stat st;
-    if (fstat(fileno(matrix), &st) == 0) matrix_files.push_back(st);
-}
-
-bool output_is_read_file(FILE* input) {
-    struct stat st;
-    const Output* o = nullptr;
-    if (fstat(fileno(input), &st) == 0 && (o = output_that_is(st)) != nullptr) {
-        std::fprintf(stderr, "tarsel: %s: input file is output file\n", o->name.c_str());
-        return true;
-    }
-    for (const struct stat& m : matrix_files) {
-        if ((o = output_that_is(m)) != nullptr) {
-            std::fprintf(stderr, "tarsel: %s: matrix file is output file\n", o->name.c_str());
-            return true;
-        }
-    }
-    return false;
-}
-
-bool standard_output_is_input(FILE* input, const char* input_name) {
-    struct stat out, in;
-    if (fstat(STDOUT_FILENO, &out) != 0 || !S_ISREG(out.st_mode)) return false;
-    if (fstat(fileno(input), &in) != 0 || !same_file(in, out)) return false;
-    std::fprintf(stderr, "tarsel: %s: input file is output file\n",
-                 input_name != nullptr ? input_name : "standard input");
-    return true;
 }
 
 bool commit_outputs() {
@@ -272,15 +270,16 @@ bool commit_outputs() {
     // file as it was, one that comes after finds the run started.
     GuardedSignalsBlocked blocked;
     for (const Output& o : pending) {
-        if (o.created || !S_ISREG(o.status.st_mode)) continue;
+        if (o.created || !o.regular) continue;
         if (ftruncate(fileno(o.stream), 0) != 0) {
             std::fprintf(stderr, "tarsel: %s: cannot empty the file: %s\n", o.name.c_str(), std::strerror(errno));
             return false;
         }
     }
     pending.clear();
-    created_count = 0;
-    for (int i = 0; i < kGuardedCount; ++i)
-        if (handler_installed[i]) sigaction(kGuardedSignals[i], &saved_actions[i], nullptr);
+    forget_created_files();
+    for_each_guarded([](int sig) {
+        if (handler_installed[sig]) sigaction(sig, &saved_actions[sig], nullptr);
+    });
     return true;
 }

@@ -1,0 +1,115 @@
+// The checks that a run makes on its files before it starts. Files are told
+// apart by device and inode, so every path to a file (links, "./", another
+// open of it such as `>>` or `1<>` for standard output) is the same file.
+#include "cli/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A file of the run: the name its messages give it, and its status.
+struct NamedFile {
+    std::string name;
+    struct stat status;
+};
+
+std::vector<NamedFile> matrix_files;  // every -d file read, in order
+std::vector<NamedFile> output_files;  // every -o file, in order
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+bool is_directory(FILE* f) {
+    struct stat st;
+    return fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Writes "tarsel: NAME: WHAT" and answers false.
+bool refuse(const std::string& name, const char* what) {
+    std::fprintf(stderr, "tarsel: %s: %s\n", name.c_str(), what);
+    return false;
+}
+
+// False, after a message, when an output that is a regular file is one of
+// the files read: the input first, then the matrix files, each against the
+// outputs in order. Without -o the output is standard output, which the
+// message calls by the file read.
+bool no_output_is_read(FILE* input, const std::string& input_name) {
+    const bool standard_output = output_files.empty();
+    std::vector<NamedFile> outputs = output_files;
+    struct stat st;
+    if (standard_output && fstat(STDOUT_FILENO, &st) == 0) outputs.push_back({"", st});
+    // The first output that is the file `read`, or null.
+    auto output_that_is = [&](const struct stat& read) -> const NamedFile* {
+        for (const NamedFile& o : outputs)
+            if (S_ISREG(o.status.st_mode) && same_file(o.status, read)) return &o;
+        return nullptr;
+    };
+    const NamedFile* o;
+    if (fstat(fileno(input), &st) == 0 && (o = output_that_is(st)) != nullptr)
+        return refuse(standard_output ? input_name : o->name, "input file is output file");
+    for (const NamedFile& m : matrix_files)
+        if ((o = output_that_is(m.status)) != nullptr)
+            return refuse(standard_output ? m.name : o->name, "matrix file is output file");
+    return true;
+}
+
+// False, after a message naming the input and the error, when its first
+// byte cannot be read. The byte read is put back, and an end of input found
+// stays noted in the stream, so the scanner reads what it would have read
+// without this; a terminal gives its first line here, as it would to the
+// scanner, and is asked for nothing more.
+bool first_byte_readable(FILE* input, const std::string& input_name) {
+    errno = 0;
+    const int c = std::getc(input);
+    if (c != EOF) {
+        std::ungetc(c, input);
+        return true;
+    }
+    if (!std::ferror(input)) return true;
+    return refuse(input_name, std::strerror(errno != 0 ? errno : EIO));
+}
+
+}  // namespace
+
+bool occupy_closed_standard_streams() {
+    static const char* const kStreams[] = {"input", "output", "error"};
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lower numbers are taken, so this is `fd` again.
+        if (open("/dev/null", O_RDONLY) < 0) {
+            // Lost when it is standard error that is closed; the status tells.
+            std::fprintf(stderr, "tarsel: cannot open /dev/null in place of the closed standard %s: %s\n",
+                         kStreams[fd], std::strerror(errno));
+            return false;
+        }
+    }
+    return true;
+}
+
+FILE* open_input(const char* name) {
+    FILE* f = std::fopen(name, "r");
+    if (f != nullptr && is_directory(f)) {
+        std::fclose(f);
+        f = nullptr;
+    }
+    return f;
+}
+
+void note_matrix_file(FILE* matrix, const char* name) {
+    struct stat st;
+    if (fstat(fileno(matrix), &st) == 0) matrix_files.push_back({name, st});
+}
+
+void note_output_file(const char* name, const struct stat& st) { output_files.push_back({name, st}); }
+
+bool check_run_files(FILE* input, const char* input_name) {
+    const std::string name = input_name != nullptr ? input_name : "standard input";
+    if (is_directory(input)) return refuse(name, std::strerror(EISDIR));
+    return no_output_is_read(input, name) && first_byte_readable(input, name);
+}
