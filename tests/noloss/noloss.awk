@@ -15,7 +15,12 @@
 #     haber form ("habiendolo visto") are consumed by the pronoun tokens
 #     handed out after the compound;
 #   - the further words of a multi-word expression come as tokens of their
-#     own, and the token of the first word also has a one-word analysis.
+#     own, and so do the double quotes between its words; the token of the
+#     first word also has a one-word analysis. The word of a multi-word
+#     analysis holds its words apart by blanks (one for each run of blanks,
+#     tabs and line ends) and by the quotes, with none between them where
+#     the text had none ("acerca"de"), so a word of several words is one
+#     that holds a blank or a quote, other than the quote token itself.
 # A token that fits nowhere is searched for in the next chunks; the input
 # skipped to reach it is lost. Each loss is printed with its line; a loss right
 # after a verb whose analysis counts more pronouns than the tokens that
@@ -66,6 +71,9 @@ function parse(s,    i, j, m) {
         s = substr(s, m + 3)
     }
 }
+
+# 1 when the word w of an analysis is the text of several words (see above).
+function several_words(w) { return index(w, " ") > 0 || (index(w, "\"") > 0 && w != "\"") }
 
 # Words the analyser writes in lower case whatever the input's case: the
 # parts of a contraction and enclitic pronouns.
@@ -127,7 +135,7 @@ function consume_token(    k, best, bestn, bestc, c, n, cand) {
 
     best = 0; bestn = 0; bestc = -1; cand = 0
     for (k = 1; k <= na; k++) {
-        if (index(word[k], " ") > 0) continue
+        if (several_words(word[k])) continue
         cand++
         n = fits(word[k], tag[k], rem)
         if (n == 0) continue
@@ -140,7 +148,7 @@ function consume_token(    k, best, bestn, bestc, c, n, cand) {
         # A multi-word expression with no one-word analysis: its further
         # words come as tokens of their own.
         na = 1
-        sub(/ .*/, "", word[1])
+        sub(/[ "].*/, "", word[1])
         n = fits(word[1], tag[1], rem)
         if (n > 0) { take(n); note(1); return }
     }
@@ -148,7 +156,7 @@ function consume_token(    k, best, bestn, bestc, c, n, cand) {
 
     # Nothing fits: look for the token further on; what it skips is lost.
     for (k = 1; k <= na; k++)
-        if (index(word[k], " ") == 0 && resync(word[k], tag[k])) { take(length(word[k])); note(k); return }
+        if (!several_words(word[k]) && resync(word[k], tag[k])) { take(length(word[k])); note(k); return }
     nunmatched++
     if (nunmatched <= 20) printf "unmatched output token %d: \"%s\" (%s) at input line %d \"%s\"\n", ntok, word[1], tag[1], ci <= nc ? cline[ci] : 0, rem
     note(1)
