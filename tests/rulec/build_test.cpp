@@ -61,7 +61,8 @@ TEST(Build, TablesInMemoryAreTheWrittenOnes) {
 
 // Files from memory: every file is asked of the loader, by the index's
 // folder and the block's name, and its failures give the messages of files
-// on disk. One process reads and builds many times, each time alike.
+// on disk. One process reads and builds many times, each time alike, a
+// failed build leaving nothing behind for the next.
 TEST(Build, FilesThroughALoader) {
     const std::string frame =
         "condition FINISH_WORD\n  frame  {W}*/{D}  finish_word\n"
@@ -71,6 +72,8 @@ TEST(Build, FilesThroughALoader) {
         {"r/index", "conditions INITIAL FINISH_WORD DISCARD_ANALYSIS\nblock b.rules 4\n"},
         {"r/b.rules", frame + "  immediate  ab/c  word=match return\n"},
         {"r/no-block.index", "conditions INITIAL FINISH_WORD DISCARD_ANALYSIS\nblock none.rules 1\n"},
+        {"r/long.index", "conditions INITIAL FINISH_WORD DISCARD_ANALYSIS\nblock long.rules 4\n"},
+        {"r/long.rules", frame + "  blank  " + std::string(32768, 'a') + "\n"},
     };
     std::vector<std::string> asked;
     rulec::FileLoader load = [&](const std::string& path, std::string* contents) {
@@ -83,13 +86,17 @@ TEST(Build, FilesThroughALoader) {
     struct Row {
         const char* index;
         std::vector<std::string> asked;
-        const char* error;  // nullptr: read
+        const char* read_error;   // nullptr: read
+        const char* build_error;  // nullptr: built
     };
     const Row rows[] = {
-        {"r/index", {"r/index", "r/b.rules"}, nullptr},
-        {"r/none.index", {"r/none.index"}, "r/none.index: cannot open the rule index\n"},
-        {"r/no-block.index", {"r/no-block.index", "r/none.rules"}, "r/none.rules: cannot open the block file\n"},
-        {"r/index", {"r/index", "r/b.rules"}, nullptr},
+        {"r/index", {"r/index", "r/b.rules"}, nullptr, nullptr},
+        {"r/none.index", {"r/none.index"}, "r/none.index: cannot open the rule index\n", nullptr},
+        {"r/no-block.index", {"r/no-block.index", "r/none.rules"}, "r/none.rules: cannot open the block file\n",
+         nullptr},
+        {"r/long.index", {"r/long.index", "r/long.rules"}, nullptr,
+         "r/long.rules:7: a fixed head of 32768 bytes does not fit the tables, which hold at most 32767\n"},
+        {"r/index", {"r/index", "r/b.rules"}, nullptr, nullptr},
     };
     std::vector<long long> first_rules;
     for (const Row& r : rows) {
@@ -100,14 +107,22 @@ TEST(Build, FilesThroughALoader) {
         bool ok = rulec::read_rule_file(r.index, &rf, load);
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(asked, r.asked);
-        if (r.error) {
+        if (r.read_error) {
             EXPECT_FALSE(ok);
-            EXPECT_EQ(err, r.error);
+            EXPECT_EQ(err, r.read_error);
             continue;
         }
         ASSERT_TRUE(ok) << err;
         rulec::BuiltTables built;
-        ASSERT_TRUE(rulec::build_tables(rf, &built));
+        testing::internal::CaptureStderr();
+        ok = rulec::build_tables(rf, &built);
+        err = testing::internal::GetCapturedStderr();
+        if (r.build_error) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(err, r.build_error);
+            continue;
+        }
+        ASSERT_TRUE(ok) << err;
         const tarsel::ScannerTables& t = built.tables;
         EXPECT_EQ(t.num_rules, 4u);
         EXPECT_EQ(t.max_trail, 1u);

@@ -4,6 +4,8 @@
 #include "build.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <limits>
 #include <map>
 
 #include "dfa.h"
@@ -12,6 +14,23 @@ namespace rulec {
 
 namespace {
 
+// Stores v in a field of the tables; false, storing nothing, when it does not fit.
+template <typename T>
+bool store(T* field, long long v) {
+    if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
+        v > static_cast<long long>(std::numeric_limits<T>::max()))
+        return false;
+    *field = static_cast<T>(v);
+    return true;
+}
+
+// "WHERE: WHAT VALUE UNIT does not fit the tables, which hold at most MAX".
+template <typename T>
+void misfit(const std::string& where, const char* what, long long v, const char* unit) {
+    std::fprintf(stderr, "%s: %s %lld%s does not fit the tables, which hold at most %lld\n", where.c_str(), what, v,
+                 unit, static_cast<long long>(std::numeric_limits<T>::max()));
+}
+
 struct Compiled {
     std::vector<tarsel::Op> ops;
     std::string strings;
@@ -19,14 +38,28 @@ struct Compiled {
     uint32_t max_trail = 0;                // see ScannerTables
 };
 
+// Every value is stored through check(), which reports a value that does
+// not fit its field at the line of the rule being compiled.
 class ActionBuilder {
 public:
     explicit ActionBuilder(Compiled* c) : c_(c) {}
 
-    uint32_t intern_string(const std::string& s) {
+    bool ok() const { return ok_; }
+    void start(const Rule& r) {
+        where_ = r.file + ":" + std::to_string(r.line);
+    }
+
+    template <typename T>
+    void check(T* field, long long v, const char* what, const char* unit = "") {
+        if (store(field, v)) return;
+        misfit<T>(where_, what, v, unit);
+        ok_ = false;
+    }
+
+    size_t intern_string(const std::string& s) {
         auto it = strings_.find(s);
         if (it != strings_.end()) return it->second;
-        uint32_t off = static_cast<uint32_t>(c_->strings.size());
+        size_t off = c_->strings.size();
         c_->strings += s;
         c_->strings += '\0';
         strings_[s] = off;
@@ -37,12 +70,12 @@ public:
             const std::string* str = nullptr) {
         tarsel::Op o{};
         o.code = code;
-        o.rec = static_cast<uint8_t>(rec);
-        o.attr = static_cast<uint16_t>(attr);
-        o.value = value;
+        check(&o.rec, rec, "a record number");
+        check(&o.attr, attr, "an attribute number");
+        check(&o.value, value, "a value");
         if (str) {
-            o.str = intern_string(*str);
-            o.value = static_cast<int32_t>(str->size());
+            check(&o.str, static_cast<long long>(intern_string(*str)), "a text at byte", " of the texts");
+            check(&o.value, static_cast<long long>(str->size()), "a text of", " bytes");
         }
         p->push_back(o);
     }
@@ -119,11 +152,11 @@ public:
         return p;
     }
 
-    uint32_t intern_program(const std::vector<tarsel::Op>& p) {
+    size_t intern_program(const std::vector<tarsel::Op>& p) {
         std::string key(reinterpret_cast<const char*>(p.data()), p.size() * sizeof(tarsel::Op));
         auto it = programs_.find(key);
         if (it != programs_.end()) return it->second;
-        uint32_t off = static_cast<uint32_t>(c_->ops.size());
+        size_t off = c_->ops.size();
         c_->ops.insert(c_->ops.end(), p.begin(), p.end());
         programs_[key] = off;
         return off;
@@ -131,8 +164,10 @@ public:
 
 private:
     Compiled* c_;
-    std::map<std::string, uint32_t> strings_;
-    std::map<std::string, uint32_t> programs_;
+    std::string where_;  // "file:line" of the rule being compiled
+    bool ok_ = true;
+    std::map<std::string, size_t> strings_;
+    std::map<std::string, size_t> programs_;
 };
 
 // The transitions packed into one comb (see ScannerTables).
@@ -179,32 +214,36 @@ Comb pack_comb(const Dfa& dfa) {
     return c;
 }
 
-Compiled compile_actions(const RuleFile& rf) {
-    Compiled c;
-    ActionBuilder b(&c);
-    c.rules.resize(rf.rules.size() + 1);
+// The rule entries and their programs; false when a value does not fit.
+bool compile_actions(const RuleFile& rf, Compiled* c) {
+    ActionBuilder b(c);
+    c->rules.resize(rf.rules.size() + 1);
     for (const Rule& r : rf.rules) {
+        b.start(r);
         std::vector<tarsel::Op> p = b.program(r);
-        tarsel::RuleEntry& e = c.rules[r.number];
-        e.op_begin = b.intern_program(p);
-        e.op_count = static_cast<uint16_t>(p.size());
-        e.head_len = static_cast<int16_t>(fixed_length(r.pattern.head));
-        e.trail_len = static_cast<int16_t>(r.pattern.has_trail ? fixed_length(r.pattern.trail) : 0);
-        e.condition = static_cast<uint16_t>(r.condition);
+        tarsel::RuleEntry& e = c->rules[r.number];
+        b.check(&e.op_begin, static_cast<long long>(b.intern_program(p)), "an action at step", " of the actions");
+        b.check(&e.op_count, static_cast<long long>(p.size()), "an action of", " steps");
+        b.check(&e.head_len, fixed_length(r.pattern.head), "a fixed head of", " bytes");
+        b.check(&e.trail_len, r.pattern.has_trail ? fixed_length(r.pattern.trail) : 0, "a fixed trailing context of",
+                " bytes");
+        b.check(&e.condition, r.condition, "a condition numbered");
         e.kind = r.kind;
-        // The rule reader refuses a trailing context with no longest match.
+        // The rule reader refuses a trailing context with no longest match,
+        // and one longer than kMaxTrail.
         if (r.pattern.has_trail)
-            c.max_trail = std::max(c.max_trail, static_cast<uint32_t>(max_length(r.pattern.trail)));
+            c->max_trail = std::max(c->max_trail, static_cast<uint32_t>(max_length(r.pattern.trail)));
     }
-    return c;
+    return b.ok();
 }
 
 }  // namespace
 
 bool build_tables(const RuleFile& rf, BuiltTables* out) {
     BuiltTables& t = *out;
+    Compiled c;
+    bool ok = compile_actions(rf, &c);
     Dfa dfa = build_dfa(rf);
-    Compiled c = compile_actions(rf);
     Comb comb = pack_comb(dfa);
 
     t.byte_class.assign(dfa.byte_class, dfa.byte_class + 256);
@@ -227,12 +266,23 @@ bool build_tables(const RuleFile& rf, BuiltTables* out) {
     t.ops = std::move(c.ops);
     t.strings = std::move(c.strings);
 
+    // The counts, which also bound every rule number, state number, slot
+    // and accept list offset held in the arrays.
     tarsel::ScannerTables& st = t.tables;
     st = tarsel::ScannerTables{};
-    st.num_rules = static_cast<uint32_t>(rf.rules.size());
-    st.num_conditions = static_cast<uint32_t>(rf.conditions.size());
-    st.num_classes = static_cast<uint32_t>(dfa.num_classes);
-    st.num_states = static_cast<uint32_t>(dfa.trans.size());
+    auto count = [&](uint32_t* field, size_t v, const char* what) {
+        if (store(field, static_cast<long long>(v))) return;
+        misfit<uint32_t>(rf.index, "a count of", static_cast<long long>(v), what);
+        ok = false;
+    };
+    uint32_t accept_entries = 0;
+    count(&st.num_rules, rf.rules.size(), " rules");
+    count(&st.num_conditions, rf.conditions.size(), " conditions");
+    count(&st.num_classes, static_cast<size_t>(dfa.num_classes), " byte classes");
+    count(&st.num_states, dfa.trans.size(), " states of the automaton");
+    count(&st.comb_size, t.comb_check.size(), " slots of the packed transitions");
+    count(&accept_entries, t.accept_rule.size(), " entries of the accept lists");
+    if (!ok) return false;
     st.byte_class = t.byte_class.data();
     st.condition_start = t.condition_start.data();
     st.condition_names = t.condition_names.data();
