@@ -177,19 +177,30 @@ struct Comb {
 
 Comb pack_comb(const Dfa& dfa) {
     // Each state's row goes to the first offset where all its classes find
-    // free slots.
+    // free slots. The slots taken are never freed, so the search for the
+    // row's first class skips over runs of them: skip[i] of a taken slot i
+    // is a later slot with every slot between taken.
     Comb c;
     std::vector<uint32_t>& base = c.base;
     std::vector<uint32_t>& check = c.check;
     std::vector<uint32_t>& next = c.next;
+    std::vector<size_t> skip;
+    auto free_from = [&](size_t i) {
+        while (i < check.size() && check[i] != kFreeSlot) {
+            size_t j = skip[i];
+            if (j < check.size() && check[j] != kFreeSlot) skip[i] = skip[j];
+            i = skip[i];
+        }
+        return i;
+    };
     base.assign(dfa.trans.size(), 0);
-    size_t first_free = 0;
     for (size_t st = 0; st < dfa.trans.size(); ++st) {
         const auto& row = dfa.trans[st];
         if (row.empty()) continue;
-        while (first_free < check.size() && check[first_free] != kFreeSlot) ++first_free;
+        const size_t first_free = free_from(0);
         size_t b = first_free >= row.front().first ? first_free - row.front().first : 0;
         for (;; ++b) {
+            b = free_from(b + row.front().first) - row.front().first;
             bool fits = true;
             for (const auto& tr : row) {
                 size_t i = b + tr.first;
@@ -206,9 +217,11 @@ Comb pack_comb(const Dfa& dfa) {
             if (i >= check.size()) {
                 check.resize(i + 1, kFreeSlot);
                 next.resize(i + 1, 0);
+                skip.resize(i + 1);
             }
             check[i] = static_cast<uint32_t>(st);
             next[i] = tr.second;
+            skip[i] = i + 1;
         }
     }
     return c;
