@@ -256,7 +256,8 @@ bool build_tables(const RuleFile& rf, BuiltTables* out) {
     BuiltTables& t = *out;
     Compiled c;
     bool ok = compile_actions(rf, &c);
-    Dfa dfa = build_dfa(rf);
+    Dfa dfa;
+    if (!build_dfa(rf, &dfa)) return false;
     Comb comb = pack_comb(dfa);
 
     t.byte_class.assign(dfa.byte_class, dfa.byte_class + 256);
