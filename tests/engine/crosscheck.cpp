@@ -55,7 +55,9 @@ using Positions = std::bitset<kMaxLen + 1>;
 // ---------------------------------------------------------------------------
 // The reference matcher: the set of end positions reached by matching node n
 // of re from every position of `from`. Nothing but the definitions of the
-// operators.
+// operators. Like every pass over a pattern tree here (sample, leading_sets)
+// it recurses once per level, and the rule reader keeps trees within
+// rulec::kMaxNesting levels.
 Positions ends(const Regex& re, int n, const std::string& s, const Positions& from) {
     const PatNode& p = re.nodes[n];
     switch (p.kind) {

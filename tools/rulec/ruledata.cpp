@@ -91,13 +91,18 @@ public:
         failed_ = true;
     }
 
+    // The contents of a file through the loader; "PATH: cannot open the
+    // WHAT" when it cannot be had.
+    bool load(const std::string& path, const char* what, std::string* contents) {
+        if (load_(path, contents)) return true;
+        std::fprintf(stderr, "%s: cannot open the %s\n", path.c_str(), what);
+        failed_ = true;
+        return false;
+    }
+
     void read_index(const std::string& path) {
         std::string contents;
-        if (!load_(path, &contents)) {
-            std::fprintf(stderr, "%s: cannot open the rule index\n", path.c_str());
-            failed_ = true;
-            return;
-        }
+        if (!load(path, "rule index", &contents)) return;
         std::istringstream in(contents);
         std::string dir;
         size_t slash = path.rfind('/');
@@ -551,11 +556,7 @@ private:
 
     void read_block(const std::string& path, int block) {
         std::string contents;
-        if (!load_(path, &contents)) {
-            std::fprintf(stderr, "%s: cannot open the block file\n", path.c_str());
-            failed_ = true;
-            return;
-        }
+        if (!load(path, "block file", &contents)) return;
         std::istringstream in(contents);
         Block& b = rf_->blocks[block];
         b.first_rule = static_cast<int>(rf_->rules.size());
