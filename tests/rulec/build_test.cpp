@@ -61,8 +61,8 @@ TEST(Build, TablesInMemoryAreTheWrittenOnes) {
 
 // Files from memory: every file is asked of the loader, by the index's
 // folder and the block's name, and its failures give the messages of files
-// on disk. One process reads and builds many times, each time alike, a
-// failed build leaving nothing behind for the next.
+// on disk. One process reads and builds many times, into the same tables,
+// each time alike; a failed build leaves no tables.
 TEST(Build, FilesThroughALoader) {
     const std::string frame =
         "condition FINISH_WORD\n  frame  {W}*/{D}  finish_word\n"
@@ -99,6 +99,7 @@ TEST(Build, FilesThroughALoader) {
         {"r/index", {"r/index", "r/b.rules"}, nullptr, nullptr},
     };
     std::vector<long long> first_rules;
+    rulec::BuiltTables built;  // built again and again
     for (const Row& r : rows) {
         SCOPED_TRACE(r.index);
         asked.clear();
@@ -113,13 +114,14 @@ TEST(Build, FilesThroughALoader) {
             continue;
         }
         ASSERT_TRUE(ok) << err;
-        rulec::BuiltTables built;
         testing::internal::CaptureStderr();
         ok = rulec::build_tables(rf, &built);
         err = testing::internal::GetCapturedStderr();
         if (r.build_error) {
             EXPECT_FALSE(ok);
             EXPECT_EQ(err, r.build_error);
+            EXPECT_EQ(built.tables.num_rules, 0u);
+            EXPECT_EQ(built.tables.rules, nullptr);
             continue;
         }
         ASSERT_TRUE(ok) << err;

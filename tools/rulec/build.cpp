@@ -254,6 +254,9 @@ bool compile_actions(const RuleFile& rf, Compiled* c) {
 
 bool build_tables(const RuleFile& rf, BuiltTables* out) {
     BuiltTables& t = *out;
+    // Until the end, and after a failure, the object holds no tables. The
+    // automaton is built after a failed action too, for its own errors.
+    t.tables = tarsel::ScannerTables{};
     Compiled c;
     bool ok = compile_actions(rf, &c);
     Dfa dfa;
@@ -282,8 +285,7 @@ bool build_tables(const RuleFile& rf, BuiltTables* out) {
 
     // The counts, which also bound every rule number, state number, slot
     // and accept list offset held in the arrays.
-    tarsel::ScannerTables& st = t.tables;
-    st = tarsel::ScannerTables{};
+    tarsel::ScannerTables st{};
     auto count = [&](uint32_t* field, size_t v, const char* what) {
         if (store(field, static_cast<long long>(v))) return;
         misfit<uint32_t>(rf.index, "a count of", static_cast<long long>(v), what);
@@ -301,7 +303,6 @@ bool build_tables(const RuleFile& rf, BuiltTables* out) {
     st.condition_start = t.condition_start.data();
     st.condition_names = t.condition_names.data();
     st.leads_on = t.leads_on.data();
-    st.comb_size = static_cast<uint32_t>(t.comb_check.size());
     st.comb_base = t.comb_base.data();
     st.comb_check = t.comb_check.data();
     st.comb_next = t.comb_next.data();
@@ -311,6 +312,7 @@ bool build_tables(const RuleFile& rf, BuiltTables* out) {
     st.ops = t.ops.data();
     st.strings = t.strings.c_str();
     st.max_trail = c.max_trail;
+    t.tables = st;
     return true;
 }
 

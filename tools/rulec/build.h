@@ -38,7 +38,7 @@ struct BuiltTables {
 
 // Builds the automaton (with its limit), the action programs (with the field
 // checks) and the packed transitions; prints "file:line: message" errors to
-// stderr and returns false on any.
+// stderr and returns false on any, leaving out->tables all zero.
 bool build_tables(const RuleFile& rf, BuiltTables* out);
 
 }  // namespace rulec
