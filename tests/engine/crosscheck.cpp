@@ -576,7 +576,11 @@ int check_set(const std::string& name, const std::string& index, const Options& 
         return 1;
     }
     std::vector<std::string> strings = make_strings(rf, 20000 + 5 * rf.rules.size());
-    rulec::Dfa dfa = rulec::build_dfa(rf);
+    rulec::Dfa dfa;
+    if (!rulec::build_dfa(rf, &dfa)) {
+        std::printf("%s: cannot build the automaton of %s\n", name.c_str(), index.c_str());
+        return 1;
+    }
     Checker checker(name, rf, dfa, *t, opt);
     return checker.run(strings);
 }

@@ -36,7 +36,9 @@ inline Positions merged(const Positions& a, const Positions& b) {
     return out;
 }
 
-// The end positions of matching node n of re on s from every position of `from`.
+// The end positions of matching node n of re on s from every position of
+// `from`. Like every pass over a pattern tree it recurses once per level, and
+// the rule reader keeps trees within rulec::kMaxNesting levels.
 inline Positions ends(const rulec::Regex& re, int n, std::string_view s, const Positions& from) {
     const rulec::PatNode& p = re.nodes[n];
     switch (p.kind) {

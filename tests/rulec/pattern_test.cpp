@@ -102,6 +102,71 @@ TEST(Pattern, TextToHeadTrailAndLengths) {
     }
 }
 
+std::string rep(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// Alternatives nested n deep, each the first alternative of the next:
+// "((a|b)|b)|b" for n = 3.
+std::string nested_alternatives(int n) {
+    std::string p = "a|b";
+    for (int i = 1; i < n; ++i) p = "(" + p + ")|b";
+    return p;
+}
+
+// The deepest nesting accepted and one more, in each way a pattern nests:
+// groups (the parser's recursion, with no operator), repeats (built in a
+// loop), alternatives, a quoted literal, the blank of a multi-word pattern
+// and a trailing context. The lengths of the accepted ones are measured too,
+// each pass over the tree once per level.
+TEST(Pattern, NestingLimit) {
+    const int n = rulec::kMaxNesting;
+    const std::string groups = "groups nested more than " + std::to_string(n) + " deep";
+    const std::string operators = "operators nested more than " + std::to_string(n) + " deep";
+    struct Row {
+        std::string text;
+        bool multi;
+        std::string error;  // empty: accepted
+        int head_len, trail_max;
+    };
+    const Row rows[] = {
+        {rep("(", n) + "a" + rep(")", n), false, "", 1, 0},
+        {rep("(", n + 1) + "a" + rep(")", n + 1), false, groups, 0, 0},
+        {rep("(", 20000), false, groups, 0, 0},
+        {"a" + rep("*", n), false, "", -1, 0},
+        {"a" + rep("*", n + 1), false, operators, 0, 0},
+        {"a" + rep("*", 300000), false, operators, 0, 0},
+        {nested_alternatives(n), false, "", 1, 0},
+        {nested_alternatives(n + 1), false, operators, 0, 0},
+        {"\"ab\"" + rep("?", n - 1), false, "", -1, 0},
+        {"\"ab\"" + rep("?", n), false, operators, 0, 0},
+        {"(a b)" + rep("?", n - 2), true, "", -1, 0},
+        {"(a b)" + rep("?", n - 1), true, operators, 0, 0},
+        {"x/c" + rep("?", n), false, "", 1, 1},
+        {"x/c" + rep("?", n + 1), false, operators, 0, 0},
+        {"x/" + rep("(", n + 1) + "c" + rep(")", n + 1), false, groups, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text.substr(0, 40) + "... (" + std::to_string(r.text.size()) + " bytes)");
+        rulec::Pattern p;
+        std::string error;
+        bool ok = rulec::parse_pattern(r.text, r.multi, &p, &error);
+        if (!r.error.empty()) {
+            EXPECT_FALSE(ok);
+            const std::string part = r.text.substr(r.text.find('/') == std::string::npos ? 0 : 2);
+            EXPECT_TRUE(error == r.error + " in pattern \"" + part + "\"") << error.substr(0, 80);
+            continue;
+        }
+        ASSERT_TRUE(ok) << error.substr(0, 80);
+        EXPECT_EQ(rulec::fixed_length(p.head), r.head_len);
+        if (p.has_trail) {
+            EXPECT_EQ(rulec::max_length(p.trail), r.trail_max);
+        }
+    }
+}
+
 TEST(Pattern, ClassBytes) {
     struct Row {
         const char* text;

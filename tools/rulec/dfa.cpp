@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <map>
-#include <unordered_map>
+#include <cstdio>
+#include <string>
+#include <unordered_set>
 
 namespace rulec {
 
@@ -83,18 +85,43 @@ struct Nfa {
     }
 };
 
-struct VecHash {
-    size_t operator()(const std::vector<uint32_t>& v) const {
-        size_t h = 1469598103934665603ull;
-        for (uint32_t x : v) h = (h ^ x) * 1099511628211ull;
-        return h;
+// The owner of every pattern state: each rule's states follow those of the
+// rule before it.
+struct Owners {
+    std::vector<uint32_t> first;  // [rule index]: its first state
+    size_t of(uint32_t state) const {
+        return static_cast<size_t>(std::upper_bound(first.begin(), first.end(), state) - first.begin()) - 1;
+    }
+    // The rule owning the most states of a set that is not empty (sorted,
+    // of rule states only); on a tie the earlier rule.
+    size_t most(const std::vector<uint32_t>& set) const {
+        size_t best = 0, best_count = 0, run = of(set.front()), count = 0;
+        for (uint32_t s : set) {
+            size_t r = of(s);
+            if (r != run) {
+                run = r;
+                count = 0;
+            }
+            if (++count > best_count) {
+                best = r;
+                best_count = count;
+            }
+        }
+        return best;
     }
 };
 
+size_t hash_set(const std::vector<uint32_t>& v) {
+    size_t h = 1469598103934665603ull;
+    for (uint32_t x : v) h = (h ^ x) * 1099511628211ull;
+    return h;
+}
+
 }  // namespace
 
-Dfa build_dfa(const RuleFile& rf) {
-    Dfa dfa;
+bool build_dfa(const RuleFile& rf, Dfa* out, const DfaLimits& limits) {
+    Dfa& dfa = *out;
+    dfa = Dfa();
     const int num_conditions = static_cast<int>(rf.conditions.size());
 
     // One automaton for all conditions, with one start state each.
@@ -102,7 +129,9 @@ Dfa build_dfa(const RuleFile& rf) {
     nfa.add();  // unused state 0
     std::vector<uint32_t> starts(num_conditions);
     for (int c = 0; c < num_conditions; ++c) starts[c] = nfa.add();
+    Owners owners;
     for (const Rule& r : rf.rules) {
+        owners.first.push_back(static_cast<uint32_t>(nfa.states.size()));
         Regex whole = r.pattern.has_trail ? concat(r.pattern.head, r.pattern.trail) : r.pattern.head;
         auto frag = nfa.build(whole, whole.root);
         nfa.states[starts[r.condition]].eps.push_back(frag.first);
@@ -137,13 +166,16 @@ Dfa build_dfa(const RuleFile& rf) {
         std::sort(set_classes[s].begin(), set_classes[s].end());
     }
 
-    // Epsilon closure with a visit stamp.
+    // Epsilon closure with a visit stamp. Each state the closure starts from
+    // and each epsilon move it looks at is a step of the construction.
     std::vector<uint32_t> stamp(nfa.states.size(), 0);
     uint32_t epoch = 0;
     std::vector<uint32_t> stack;
+    uint64_t& steps = dfa.steps;
     auto closure = [&](std::vector<uint32_t>& set) {
         ++epoch;
         stack.assign(set.begin(), set.end());
+        steps += stack.size();
         set.clear();
         while (!stack.empty()) {
             uint32_t s = stack.back();
@@ -155,25 +187,50 @@ Dfa build_dfa(const RuleFile& rf) {
             if (st.set >= 0 || st.accept) set.push_back(s);
             for (uint32_t e : st.eps)
                 if (stamp[e] != epoch) stack.push_back(e);
+            steps += st.eps.size();
         }
         std::sort(set.begin(), set.end());
     };
 
-    std::unordered_map<std::vector<uint32_t>, uint32_t, VecHash> ids;
+    // The state sets, each stored once: the index looks them up by number.
     std::vector<std::vector<uint32_t>> sets;
+    auto hash = [&sets](uint32_t id) { return hash_set(sets[id]); };
+    auto equal = [&sets](uint32_t a, uint32_t b) { return sets[a] == sets[b]; };
+    std::unordered_set<uint32_t, decltype(hash), decltype(equal)> ids(0, hash, equal);
     dfa.trans.emplace_back();  // dead state
     dfa.accept.emplace_back();
     sets.emplace_back();
     auto intern = [&](std::vector<uint32_t>&& s) -> uint32_t {
-        if (s.empty()) return 0;
-        auto it = ids.find(s);
-        if (it != ids.end()) return it->second;
-        uint32_t id = static_cast<uint32_t>(sets.size());
-        ids.emplace(s, id);
         sets.push_back(std::move(s));
+        auto found = ids.insert(static_cast<uint32_t>(sets.size() - 1));
+        if (!found.second) {
+            sets.pop_back();
+            return *found.first;
+        }
         dfa.trans.emplace_back();
         dfa.accept.emplace_back();
-        return id;
+        return static_cast<uint32_t>(sets.size() - 1);
+    };
+    // Past a limit the construction stops, naming the rule that owns the
+    // most pattern states of the set just made: the likeliest cause of the
+    // growth.
+    auto too_large = [&](const std::vector<uint32_t>& set, int condition) {
+        const Rule& r = rf.rules[owners.most(set)];
+        std::string what = steps > limits.steps ? std::to_string(limits.steps) + " steps to build"
+                                                : std::to_string(limits.states) + " states";
+        std::fprintf(stderr, "%s:%d: pattern too large: the automaton of condition %s needs more than %s\n",
+                     r.file.c_str(), r.line, rf.conditions[condition].c_str(), what.c_str());
+        return false;
+    };
+    // The state of a closed set, the dead state for the empty one; false past
+    // a limit.
+    auto add_state = [&](std::vector<uint32_t>&& set, int condition, uint32_t* id) {
+        *id = 0;
+        if (set.empty()) return true;
+        if (steps > limits.steps) return too_large(set, condition);
+        *id = intern(std::move(set));
+        if (sets.size() > limits.states) return too_large(sets.back(), condition);
+        return true;
     };
 
     std::vector<std::vector<uint32_t>> buckets(dfa.num_classes);
@@ -182,7 +239,8 @@ Dfa build_dfa(const RuleFile& rf) {
         std::vector<uint32_t> s{starts[c]};
         closure(s);
         uint32_t first = static_cast<uint32_t>(sets.size());
-        uint32_t start = intern(std::move(s));
+        uint32_t start;
+        if (!add_state(std::move(s), c, &start)) return false;
         dfa.condition_start.push_back(start);
         // Breadth first over the states this condition adds.
         for (uint32_t d = std::min(first, start); d < sets.size(); ++d) {
@@ -203,12 +261,13 @@ Dfa build_dfa(const RuleFile& rf) {
                 std::vector<uint32_t> next;
                 next.swap(buckets[cl]);
                 closure(next);
-                uint32_t t = intern(std::move(next));
+                uint32_t t;
+                if (!add_state(std::move(next), c, &t)) return false;
                 dfa.trans[d].push_back({cl, t});
             }
         }
     }
-    return dfa;
+    return true;
 }
 
 }  // namespace rulec

@@ -1,6 +1,6 @@
 // rulec: the rule compiler. Reads the rule folder's index and block files,
-// checks the counts, and writes the scanner tables as C++ source; --list and
-// --stats print the rules and their counts for review.
+// checks the counts, builds the scanner tables and writes them as C++ source;
+// --list and --stats print the rules and their counts for review.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "dfa.h"
+#include "build.h"
 #include "emit.h"
 #include "ruledata.h"
 
@@ -128,14 +128,15 @@ int main(int argc, char** argv) {
     if (list) list_rules(rf);
     bool counts_ok = check_counts(rf, stats);
     if (!counts_ok && !stats) return 1;
-    if (output.empty() && !stats) return counts_ok ? 0 : 1;
 
-    Dfa dfa = build_dfa(rf);
-    Compiled c = compile_actions(rf);
-    Comb comb = pack_comb(dfa);
+    // The tables are built, and every check of theirs made, also when none
+    // are written.
+    BuiltTables built;
+    if (!build_tables(rf, &built)) return 1;
+    const tarsel::ScannerTables& t = built.tables;
     if (!output.empty()) {
         if (!counts_ok) return 1;
-        std::string src = emit_tables(rf, dfa, comb, c, name, index);
+        std::string src = emit_tables(built, name, index);
         std::string tmp = output + ".tmp";
         std::ofstream out(tmp, std::ios::binary);
         out << src;
@@ -146,12 +147,13 @@ int main(int argc, char** argv) {
         }
     }
     if (stats) {
+        // Every transition takes one slot of the comb.
         size_t transitions = 0;
-        for (const auto& t : dfa.trans) transitions += t.size();
+        for (uint32_t s = 0; s < t.comb_size; ++s) transitions += t.comb_check[s] != kFreeSlot;
         double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        std::printf("\nautomaton: %zu states, %zu transitions, %d byte classes, %zu steps, %zu string bytes\n",
-                    dfa.trans.size(), transitions, dfa.num_classes, c.ops.size(), c.strings.size());
-        std::printf("tables: %zu bytes; built in %.2f s\n", table_bytes(dfa, comb, c), secs);
+        std::printf("\nautomaton: %u states, %zu transitions, %u byte classes, %zu steps, %zu string bytes\n",
+                    t.num_states, transitions, t.num_classes, built.ops.size(), built.strings.size());
+        std::printf("tables: %zu bytes; built in %.2f s\n", table_bytes(built), secs);
     }
     return counts_ok ? 0 : 1;
 }

@@ -77,8 +77,14 @@ public:
     }
 
 private:
+    // Every node is added here, so the depth of the tree is known as it
+    // grows; a node deeper than kMaxNesting is refused.
     int add(PatNode n) {
+        int d = 0;
+        for (int k : n.kids) d = std::max(d, depth_[k] + 1);
+        if (d > kMaxNesting) fail("operators nested more than " + std::to_string(kMaxNesting) + " deep");
         re_->nodes.push_back(std::move(n));
+        depth_.push_back(d);
         return static_cast<int>(re_->nodes.size()) - 1;
     }
     int add_set(const ByteSet& s) { return add(PatNode{PatNode::SET, s, {}}); }
@@ -108,7 +114,7 @@ private:
     }
 
     int parse_repeat() {
-        int n = parse_atom();
+        int n = s_[pos_] == '(' ? parse_group() : parse_atom();
         while (ok_ && !at_end() && (s_[pos_] == '*' || s_[pos_] == '+' || s_[pos_] == '?')) {
             char op = s_[pos_++];
             *disp_ += op;
@@ -145,22 +151,33 @@ private:
         return true;
     }
 
+    // The parser recurses once per open group, through parse_alt,
+    // parse_cat, parse_repeat and this; parse_atom, with the larger frame,
+    // is no part of the recursion.
+    int parse_group() {
+        if (groups_ == kMaxNesting) {
+            fail("groups nested more than " + std::to_string(kMaxNesting) + " deep");
+            return add(PatNode{PatNode::EMPTY, {}, {}});
+        }
+        ++pos_;
+        *disp_ += '(';
+        ++groups_;
+        int n = parse_alt();
+        --groups_;
+        if (at_end() || s_[pos_] != ')') {
+            fail("missing ')'");
+            return n;
+        }
+        ++pos_;
+        *disp_ += ')';
+        // A group is its alternative: one node, so a repeat after it applies to all of it.
+        return n;
+    }
+
+    // Any atom but a group.
     int parse_atom() {
         char c = s_[pos_];
         switch (c) {
-            case '(': {
-                ++pos_;
-                *disp_ += '(';
-                int n = parse_alt();
-                if (at_end() || s_[pos_] != ')') {
-                    fail("missing ')'");
-                    return n;
-                }
-                ++pos_;
-                *disp_ += ')';
-                // A group is its alternative: one node, so a repeat after it applies to all of it.
-                return n;
-            }
             case '[':
                 return parse_class();
             case '{': {
@@ -266,6 +283,8 @@ private:
     Regex* re_;
     std::string* disp_;
     size_t pos_ = 0;
+    int groups_ = 0;          // groups open at pos_
+    std::vector<int> depth_;  // of each node: 0 for a byte set or the empty text
     bool ok_ = true;
     std::string err_;
 };
@@ -352,9 +371,12 @@ Lengths lengths(const Regex& re, int node) {
             return total;
         }
         case PatNode::ALT: {
+            // Each child is measured once: alternatives nest (a group as the
+            // first alternative), and measuring the first one twice would
+            // double the work at every level.
             Lengths all = lengths(re, n.kids[0]);
-            for (int k : n.kids) {
-                Lengths l = lengths(re, k);
+            for (size_t i = 1; i < n.kids.size(); ++i) {
+                Lengths l = lengths(re, n.kids[i]);
                 all.shortest = std::min(all.shortest, l.shortest);
                 all.longest = all.longest < 0 || l.longest < 0 ? -1 : std::max(all.longest, l.longest);
             }

@@ -16,6 +16,12 @@ struct PatNode {
     std::vector<int> kids;    // CAT, ALT: children; STAR, PLUS, OPT: one child
 };
 
+// The deepest nesting a pattern may have, in groups open at once and in
+// operators (a concatenation, an alternative, a repeat) above a byte set. The
+// parser recurses once per open group and every pass over a tree once per
+// operator, so this bounds their stacks; the rule data needs a handful.
+constexpr int kMaxNesting = 1000;
+
 // One regular expression: nodes in a pool, the root last.
 struct Regex {
     std::vector<PatNode> nodes;

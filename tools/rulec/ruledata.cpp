@@ -4,7 +4,6 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "token/labels.h"
@@ -83,7 +82,7 @@ std::vector<std::string> fields(const std::string& line) {
 
 class Reader {
 public:
-    explicit Reader(RuleFile* rf) : rf_(rf) {}
+    Reader(RuleFile* rf, const FileLoader& load) : rf_(rf), load_(load) {}
 
     bool failed() const { return failed_; }
 
@@ -92,13 +91,19 @@ public:
         failed_ = true;
     }
 
+    // The contents of a file through the loader; "PATH: cannot open the
+    // WHAT" when it cannot be had.
+    bool load(const std::string& path, const char* what, std::string* contents) {
+        if (load_(path, contents)) return true;
+        std::fprintf(stderr, "%s: cannot open the %s\n", path.c_str(), what);
+        failed_ = true;
+        return false;
+    }
+
     void read_index(const std::string& path) {
-        std::ifstream in(path);
-        if (!in) {
-            std::fprintf(stderr, "%s: cannot open the rule index\n", path.c_str());
-            failed_ = true;
-            return;
-        }
+        std::string contents;
+        if (!load(path, "rule index", &contents)) return;
+        std::istringstream in(contents);
         std::string dir;
         size_t slash = path.rfind('/');
         if (slash != std::string::npos) dir = path.substr(0, slash + 1);
@@ -550,12 +555,9 @@ private:
     }
 
     void read_block(const std::string& path, int block) {
-        std::ifstream in(path);
-        if (!in) {
-            std::fprintf(stderr, "%s: cannot open the block file\n", path.c_str());
-            failed_ = true;
-            return;
-        }
+        std::string contents;
+        if (!load(path, "block file", &contents)) return;
+        std::istringstream in(contents);
         Block& b = rf_->blocks[block];
         b.first_rule = static_cast<int>(rf_->rules.size());
         pronouns_.clear();
@@ -744,6 +746,7 @@ private:
     }
 
     RuleFile* rf_;
+    const FileLoader& load_;
     bool failed_ = false;
     bool conditions_bad_ = false;  // reported: the blocks are not read
     int conditions_line_ = 0;
@@ -764,9 +767,22 @@ bool kind_has_gate(int kind) {
 namespace rulec {
 
 bool read_rule_file(const std::string& index_path, RuleFile* out) {
+    // A file that opens but cannot be read (a folder) reads as empty.
+    return read_rule_file(index_path, out, [](const std::string& path, std::string* contents) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) return false;
+        contents->clear();
+        char buf[65536];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) contents->append(buf, n);
+        std::fclose(f);
+        return true;
+    });
+}
+
+bool read_rule_file(const std::string& index_path, RuleFile* out, const FileLoader& load) {
     *out = RuleFile();
     out->index = index_path;
-    Reader r(out);
+    Reader r(out, load);
     r.read_index(index_path);
     if (out->conditions.empty() && !r.failed()) {
         std::fprintf(stderr, "%s: no conditions declared\n", index_path.c_str());

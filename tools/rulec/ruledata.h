@@ -2,6 +2,7 @@
 // rule-file order, and every rule with its kind, pattern, steps and end.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -87,6 +88,12 @@ bool kind_has_gate(int kind);
 // Reads the index and every block it names. On error prints "file:line:
 // message" lines to standard error and returns false.
 bool read_rule_file(const std::string& index_path, RuleFile* out);
+
+// Gives the contents of the file at `path`; false when it cannot be read.
+using FileLoader = std::function<bool(const std::string& path, std::string* contents)>;
+// The same with every file (the index and the block files) read through
+// `load`; a block file's path is the index's folder followed by its name.
+bool read_rule_file(const std::string& index_path, RuleFile* out, const FileLoader& load);
 
 // The listing line parts of a rule.
 std::string lemma_text(const Rule& r);

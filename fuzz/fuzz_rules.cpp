@@ -1,0 +1,283 @@
+// Fuzz target: the rule compiler and the scanner runtime together, on rule
+// sets other than the shipped one. The input holds three parts separated by
+// NUL bytes: a rule index, a block file (every block the index names reads
+// it) and a text. The rule set is compiled in this process; one that the
+// compiler refuses with a message is fine. One that compiles is run on the
+// text, and at every walk of the automaton the scanner's candidates are
+// compared with those of the reference matcher (tests/engine): which rules
+// match, and how long, at that position, in the order the scanner must try
+// them; then every candidate the scanner tries must be the next of them.
+// A difference, a crash, a sanitizer report or a fatal scanner error that
+// no rule set may cause is a finding.
+//
+// Long runs: the byte 0xFF is a run marker, in all three parts. It and the
+// bytes after it, L, K and the 1 + K % 4 bytes of a unit, stand for the unit
+// repeated 1 + L * L * 99,999 / 65,025 times (1 to 100,000): deep nesting
+// ("((((" ... "))))"), long patterns, trailing contexts near 8,192 bytes and
+// long texts are a few bytes each. A marker with too few bytes after it adds
+// nothing. The rule parts expand to at most kMaxRuleBytes, the text to at
+// most kMaxTextBytes; a run past that is cut.
+//
+// The text is given to the scanner without carriage returns and with a
+// final line feed, so that the bytes the scanner reads are the text itself
+// and the reference sees what the scanner will read next.
+//
+// Fatal scanner errors that a rule set may cause by design end the run of
+// that input: a token of 8,192 bytes or more, and text put back that keeps
+// growing. A rule set whose actions never consume their input (a
+// contraction that puts back what it took) would run for ever: the run of
+// an input ends after kWalksPerByte walks a byte of text, a little more for
+// short texts. The reference stops comparing once its work on an input
+// passes kReferenceWork.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/actions.h"
+#include "engine/scanner.h"
+#include "null_stream.h"
+#include "reference_matcher.h"
+#include "rulec/build.h"
+#include "rulec/ruledata.h"
+
+namespace {
+
+constexpr uint8_t kRunMarker = 0xFF;
+constexpr size_t kMaxRun = 100000;
+constexpr size_t kMaxRuleBytes = 200000;
+constexpr size_t kMaxTextBytes = 60000;
+constexpr size_t kWalksPerByte = 64;
+constexpr size_t kMinWalks = 100000;
+constexpr size_t kReferenceWork = 50000000;
+
+// The bytes of data[begin, end), their runs expanded, appended to out, which
+// grows by no more than `budget` bytes of runs.
+void expand_runs(const uint8_t* data, size_t begin, size_t end, size_t budget, std::string* out) {
+    for (size_t i = begin; i < end; ++i) {
+        if (data[i] != kRunMarker) {
+            out->push_back(static_cast<char>(data[i]));
+            continue;
+        }
+        if (end - i < 3) break;
+        const size_t l = data[i + 1];
+        const size_t unit_len = 1 + data[i + 2] % 4;
+        if (end - i - 3 < unit_len) break;
+        const std::string unit(reinterpret_cast<const char*>(data + i + 3), unit_len);
+        size_t times = 1 + l * l * (kMaxRun - 1) / (255 * 255);
+        if (times * unit_len > budget) times = budget / unit_len;
+        budget -= times * unit_len;
+        for (size_t k = 0; k < times; ++k) out->append(unit);
+        i += 2 + unit_len;
+    }
+}
+
+// Where the report of a finding goes: standard error as it was at start
+// (libFuzzer closes the target's own, where the compiler's messages go).
+int report_fd = 2;
+
+[[noreturn]] void finding(const std::string& what) {
+    std::string line = "fuzz_rules: " + what + "\n";
+    if (write(report_fd, line.data(), line.size()) < 0) {
+        // Nothing better to do: the abort below still marks the finding.
+    }
+    std::abort();
+}
+
+std::string shown(std::string_view s, size_t max = 80) {
+    std::string out;
+    for (size_t i = 0; i < s.size() && i < max; ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        char buf[8];
+        if (c >= 32 && c < 127 && c != '\\') std::snprintf(buf, sizeof buf, "%c", c);
+        else std::snprintf(buf, sizeof buf, "\\x%02x", c);
+        out += buf;
+    }
+    if (s.size() > max) out += "... (" + std::to_string(s.size()) + " bytes)";
+    return out;
+}
+
+std::string shown(const std::vector<reference::Candidate>& v) {
+    std::string out;
+    for (const reference::Candidate& c : v) out += " (" + std::to_string(c.len) + "," + std::to_string(c.rule) + ")";
+    return out.empty() ? " (none)" : out;
+}
+
+struct FatalError {
+    std::string message;
+};
+struct RunLong {};  // the walk budget of the input is spent
+
+class Tracer : public tarsel::ScanTrace {
+public:
+    Tracer(const rulec::RuleFile& rf, const tarsel::ScannerTables& t, FILE* in, const std::string& text)
+        : rf_(rf), t_(t), in_(in), text_(text), walk_budget_(kWalksPerByte * text.size() + kMinWalks) {
+        for (const rulec::Rule& r : rf.rules) {
+            if (!r.pattern.has_trail) continue;
+            // The compiler refuses a trailing context with no longest match.
+            max_trail_ = std::max(max_trail_, rulec::max_length(r.pattern.trail));
+        }
+        by_condition_.resize(rf.conditions.size());
+        for (size_t i = 0; i < rf.rules.size(); ++i) by_condition_[rf.rules[i].condition].push_back(i);
+    }
+
+    void walk(int condition, const char* start, int buffered, int kept, const uint32_t* stack, int walked, bool cut,
+              bool input_done) override {
+        if (++walks_ > walk_budget_) throw RunLong{};
+        room_ = YYLMAX - kept;
+        // The scanner's candidates: the accept lists of the states walked,
+        // the longest first.
+        expected_.clear();
+        next_ = 0;
+        for (int len = walked; len > 0; --len)
+            for (uint32_t a = t_.accept_begin[stack[len]]; a < t_.accept_begin[stack[len] + 1]; ++a)
+                expected_.push_back({len, t_.accept_rule[a]});
+        if (reference_work_ > kReferenceWork) return;
+
+        // What the scanner sees from `start` on: the bytes buffered, then the
+        // rest of the text not read yet. No match that fits in yytext reaches
+        // further than the longest text and the longest trailing context.
+        const size_t reach = static_cast<size_t>(room_ - 1 + max_trail_);
+        std::string& window = window_;
+        window.assign(start, std::min(reach, static_cast<size_t>(buffered)));
+        if (!input_done && window.size() < reach) {
+            long read = std::ftell(in_);
+            if (read >= 0 && static_cast<size_t>(read) < text_.size())
+                window.append(text_, static_cast<size_t>(read), reach - window.size());
+        }
+
+        std::vector<reference::Candidate> want;
+        for (size_t i : by_condition_[condition]) {
+            const rulec::Rule& r = rf_.rules[i];
+            reference::Positions ends = reference::rule_ends(r, window);
+            if (!ends.empty()) reference_work_ += static_cast<size_t>(ends.back());
+            reference_work_ += 1;
+            for (int len : ends) {
+                if (len == 0) continue;
+                const tarsel::RuleEntry& e = t_.rules[r.number];
+                const int head = tarsel::head_length(e, len);
+                if (!reference::splits_at(r, window, len, head))
+                    finding("rule " + std::to_string(r.number) + " (" + r.file + ":" + std::to_string(r.line) +
+                            "): a match of " + std::to_string(len) + " bytes has no head of " +
+                            std::to_string(head) + " bytes at " + shown(window));
+                // Beyond the walk only the candidates that do not fit in
+                // yytext may lie, which the scanner need not see.
+                if (len > walked && head >= room_) continue;
+                want.push_back({len, static_cast<uint32_t>(r.number)});
+            }
+        }
+        std::sort(want.begin(), want.end());
+        if (want != expected_)
+            finding("in condition " + rf_.conditions[condition] + " at " + shown(window) + " (walked " +
+                    std::to_string(walked) + (cut ? ", cut" : "") + ", " + std::to_string(kept) +
+                    " bytes kept):\n  scanner:  " + shown(expected_) + "\n  reference:" + shown(want));
+    }
+
+    void candidate(uint32_t rule, int len, tarsel::CandidateFate fate) override {
+        if (next_ >= expected_.size() || expected_[next_] != reference::Candidate{len, rule})
+            finding("candidate (" + std::to_string(len) + "," + std::to_string(rule) + ") tried out of turn; the " +
+                    "candidates were" + shown(expected_));
+        ++next_;
+        const bool too_long = tarsel::head_length(t_.rules[rule], len) >= room_;
+        if (too_long != (fate == tarsel::CandidateFate::TooLong))
+            finding("candidate (" + std::to_string(len) + "," + std::to_string(rule) + ") " +
+                    (too_long ? "does not fit yytext but was tried" : "fits yytext but was passed over"));
+    }
+
+    [[noreturn]] void fatal(const char* msg) override { throw FatalError{msg}; }
+
+private:
+    const rulec::RuleFile& rf_;
+    const tarsel::ScannerTables& t_;
+    FILE* in_;
+    const std::string& text_;
+    std::vector<std::vector<size_t>> by_condition_;
+    int max_trail_ = 0;
+    size_t walks_ = 0;
+    const size_t walk_budget_;
+    size_t reference_work_ = 0;
+    std::string window_;
+    std::vector<reference::Candidate> expected_;
+    size_t next_ = 0;
+    int room_ = YYLMAX;
+};
+
+// The fatal errors of the scanner that a rule set may cause by design.
+bool expected_fatal(const std::string& msg) {
+    return msg == "token too large, exceeds YYLMAX" || msg == "flex scanner push-back overflow";
+}
+
+void run(const rulec::RuleFile& rf, const tarsel::ScannerTables& tables, std::string text) {
+    std::string plain;
+    for (char c : text)
+        if (c != '\r') plain += c;
+    if (!plain.empty() && plain.back() != '\n') plain += '\n';
+
+    FILE* in = open_bytes(reinterpret_cast<const unsigned char*>(plain.data()), plain.size());
+    Tracer tracer(rf, tables, in, plain);
+    yy_tables = &tables;
+    yy_trace = &tracer;
+    yyrestart(in);
+    yy_reset_scanner();
+    aux_word.reset();
+    word_counter = 0;
+    try {
+        while (yylex()) {
+        }
+    } catch (const FatalError& e) {
+        if (!expected_fatal(e.message)) finding("the scanner ended with \"" + e.message + "\"");
+    } catch (const RunLong&) {
+    }
+    yy_trace = nullptr;
+    yy_tables = nullptr;
+    yyin = nullptr;
+    std::fclose(in);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    report_fd = dup(2);
+    if (report_fd < 0) report_fd = 2;
+    yyout = open_null_stream();
+    token = initialize_token();
+    token_clit1 = initialize_token();
+    token_clit2 = initialize_token();
+    token_clit3 = initialize_token();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string parts[3];
+    size_t begin = 0;
+    size_t rule_budget = kMaxRuleBytes;
+    for (int p = 0; p < 3; ++p) {
+        size_t end = p == 2 ? size : begin;
+        while (end < size && data[end] != 0) ++end;
+        if (end == size && p < 2) return 0;  // fewer than three parts
+        if (p < 2) {
+            expand_runs(data, begin, end, rule_budget, &parts[p]);
+            rule_budget -= std::min(rule_budget, parts[p].size());
+        } else {
+            expand_runs(data, begin, end, kMaxTextBytes, &parts[p]);
+        }
+        begin = end + 1;
+    }
+
+    rulec::RuleFile rf;
+    auto load = [&](const std::string& path, std::string* contents) {
+        *contents = path == "index" ? parts[0] : parts[1];
+        return true;
+    };
+    if (!rulec::read_rule_file("index", &rf, load)) return 0;
+    rulec::BuiltTables built;
+    if (!rulec::build_tables(rf, &built)) return 0;
+    run(rf, built.tables, parts[2]);
+    return 0;
+}

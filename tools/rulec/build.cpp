@@ -1,0 +1,319 @@
+// The tables of a rule file as flat arrays: each kind's fixed steps around
+// the rule's own, identical step programs and strings stored once, the
+// automaton's transitions packed into one comb, and its accept lists.
+#include "build.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <map>
+
+#include "dfa.h"
+
+namespace rulec {
+
+namespace {
+
+// Stores v in a field of the tables; false, storing nothing, when it does not fit.
+template <typename T>
+bool store(T* field, long long v) {
+    if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
+        v > static_cast<long long>(std::numeric_limits<T>::max()))
+        return false;
+    *field = static_cast<T>(v);
+    return true;
+}
+
+// "WHERE: WHAT VALUE UNIT does not fit the tables, which hold at most MAX".
+template <typename T>
+void misfit(const std::string& where, const char* what, long long v, const char* unit) {
+    std::fprintf(stderr, "%s: %s %lld%s does not fit the tables, which hold at most %lld\n", where.c_str(), what, v,
+                 unit, static_cast<long long>(std::numeric_limits<T>::max()));
+}
+
+struct Compiled {
+    std::vector<tarsel::Op> ops;
+    std::string strings;
+    std::vector<tarsel::RuleEntry> rules;  // [num_rules + 1]
+    uint32_t max_trail = 0;                // see ScannerTables
+};
+
+// Every value is stored through check(), which reports a value that does
+// not fit its field at the line of the rule being compiled.
+class ActionBuilder {
+public:
+    explicit ActionBuilder(Compiled* c) : c_(c) {}
+
+    bool ok() const { return ok_; }
+    void start(const Rule& r) {
+        where_ = r.file + ":" + std::to_string(r.line);
+    }
+
+    template <typename T>
+    void check(T* field, long long v, const char* what, const char* unit = "") {
+        if (store(field, v)) return;
+        misfit<T>(where_, what, v, unit);
+        ok_ = false;
+    }
+
+    size_t intern_string(const std::string& s) {
+        auto it = strings_.find(s);
+        if (it != strings_.end()) return it->second;
+        size_t off = c_->strings.size();
+        c_->strings += s;
+        c_->strings += '\0';
+        strings_[s] = off;
+        return off;
+    }
+
+    void op(std::vector<tarsel::Op>* p, uint8_t code, int rec = 0, int attr = 0, int value = 0,
+            const std::string* str = nullptr) {
+        tarsel::Op o{};
+        o.code = code;
+        check(&o.rec, rec, "a record number");
+        check(&o.attr, attr, "an attribute number");
+        check(&o.value, value, "a value");
+        if (str) {
+            check(&o.str, static_cast<long long>(intern_string(*str)), "a text at byte", " of the texts");
+            check(&o.value, static_cast<long long>(str->size()), "a text of", " bytes");
+        }
+        p->push_back(o);
+    }
+
+    void step(std::vector<tarsel::Op>* p, const Step& s, int rec_override) {
+        int rec = rec_override >= 0 ? rec_override : s.rec;
+        switch (s.kind) {
+            case Step::SET: op(p, tarsel::OP_SET, rec, s.attr, s.value); break;
+            case Step::LEMMA: {
+                static const uint8_t kForm[] = {tarsel::OP_LEMMA_MATCH, tarsel::OP_LEMMA_NOACC,
+                                                tarsel::OP_LEMMA_LITERAL, tarsel::OP_LEMMA_COLLAPSE,
+                                                tarsel::OP_LEMMA_TEXT};
+                op(p, kForm[s.lemma_form], rec, 0, 0, &s.text);
+                break;
+            }
+            case Step::AUX: op(p, tarsel::OP_AUX); break;
+            case Step::WORD_MATCH: op(p, tarsel::OP_WORD_MATCH, rec); break;
+            case Step::WORD_LAST: op(p, tarsel::OP_WORD_LAST, rec, 0, s.value); break;
+            case Step::WORD_LITERAL: op(p, tarsel::OP_WORD_LITERAL, rec, 0, 0, &s.text); break;
+            case Step::COUNTER_WORDS: op(p, tarsel::OP_COUNTER_WORDS); break;
+            case Step::PRONOUN:
+                op(p, tarsel::OP_CLITIC, s.value, 0, s.value);
+                for (const Step& sub : s.sub) step(p, sub, s.value);
+                break;
+            case Step::SECOND:
+                op(p, tarsel::OP_WORD);
+                op(p, tarsel::OP_COPY_COLUMN);
+                break;
+            case Step::COND_SET:
+                op(p, tarsel::OP_TEST, 0, s.attr, s.value);
+                op(p, tarsel::OP_SET_IF_TRUE, s.rec, s.attr2, s.value2);
+                op(p, tarsel::OP_SET_IF_FALSE, s.rec, s.attr3, s.value3);
+                break;
+            case Step::REQUIRE:
+                op(p, tarsel::OP_TEST, 0, s.attr, s.value);
+                op(p, tarsel::OP_TEST_OR, 0, s.attr2, s.value2);
+                op(p, tarsel::OP_ABANDON_IF_FALSE);
+                break;
+            case Step::UNPUT: op(p, tarsel::OP_UNPUT, 0, 0, 0, &s.text); break;
+        }
+    }
+
+    std::vector<tarsel::Op> program(const Rule& r) {
+        std::vector<tarsel::Op> p;
+        int k = r.kind;
+        if (kind_has_gate(k)) op(&p, tarsel::OP_GATE);
+        if (kind_has_gate(k) || k == tarsel::KIND_IMMEDIATE) op(&p, tarsel::OP_NEW, tarsel::REC_TOKEN);
+        if (k == tarsel::KIND_ENCLITIC_ABANDON) op(&p, tarsel::OP_INIT_ENCLITIC);
+        for (const Step& s : r.steps) step(&p, s, -1);
+        switch (k) {
+            case tarsel::KIND_CONTRACTION:
+                // The rewritten text is enumerated afresh, like any word start.
+                op(&p, tarsel::OP_BEGIN_SCAN);
+                op(&p, tarsel::OP_CONTINUE);
+                return p;
+            case tarsel::KIND_BLANK: op(&p, tarsel::OP_CONTINUE); return p;
+            case tarsel::KIND_ENDING_ABANDON:
+            case tarsel::KIND_ENCLITIC_ABANDON: op(&p, tarsel::OP_ABANDON); return p;
+            default: break;
+        }
+        switch (r.end.kind) {
+            case End::ON: op(&p, tarsel::OP_ON, 0, 0, r.end.condition); break;
+            case End::COMPLETE:
+                op(&p, tarsel::OP_WORD);
+                op(&p, tarsel::OP_BACK);
+                break;
+            case End::RETURN: op(&p, tarsel::OP_RETURN); break;
+            case End::ABANDON: op(&p, tarsel::OP_ABANDON); break;
+            case End::FINISH_WORD: op(&p, tarsel::OP_FINISH_WORD); break;
+            case End::DISCARD_ANALYSIS: op(&p, tarsel::OP_DISCARD); break;
+            case End::CATCH_ALL: op(&p, tarsel::OP_CATCH_ALL); break;
+            case End::NONE: op(&p, tarsel::OP_CONTINUE); break;
+        }
+        return p;
+    }
+
+    size_t intern_program(const std::vector<tarsel::Op>& p) {
+        std::string key(reinterpret_cast<const char*>(p.data()), p.size() * sizeof(tarsel::Op));
+        auto it = programs_.find(key);
+        if (it != programs_.end()) return it->second;
+        size_t off = c_->ops.size();
+        c_->ops.insert(c_->ops.end(), p.begin(), p.end());
+        programs_[key] = off;
+        return off;
+    }
+
+private:
+    Compiled* c_;
+    std::string where_;  // "file:line" of the rule being compiled
+    bool ok_ = true;
+    std::map<std::string, size_t> strings_;
+    std::map<std::string, size_t> programs_;
+};
+
+// The transitions packed into one comb (see ScannerTables).
+struct Comb {
+    std::vector<uint32_t> base, check, next;
+};
+
+Comb pack_comb(const Dfa& dfa) {
+    // Each state's row goes to the first offset where all its classes find
+    // free slots. The slots taken are never freed, so the search for the
+    // row's first class skips over runs of them: skip[i] of a taken slot i
+    // is a later slot with every slot between taken.
+    Comb c;
+    std::vector<uint32_t>& base = c.base;
+    std::vector<uint32_t>& check = c.check;
+    std::vector<uint32_t>& next = c.next;
+    std::vector<size_t> skip;
+    auto free_from = [&](size_t i) {
+        while (i < check.size() && check[i] != kFreeSlot) {
+            size_t j = skip[i];
+            if (j < check.size() && check[j] != kFreeSlot) skip[i] = skip[j];
+            i = skip[i];
+        }
+        return i;
+    };
+    base.assign(dfa.trans.size(), 0);
+    for (size_t st = 0; st < dfa.trans.size(); ++st) {
+        const auto& row = dfa.trans[st];
+        if (row.empty()) continue;
+        const size_t first_free = free_from(0);
+        size_t b = first_free >= row.front().first ? first_free - row.front().first : 0;
+        for (;; ++b) {
+            b = free_from(b + row.front().first) - row.front().first;
+            bool fits = true;
+            for (const auto& tr : row) {
+                size_t i = b + tr.first;
+                if (i < check.size() && check[i] != kFreeSlot) {
+                    fits = false;
+                    break;
+                }
+            }
+            if (fits) break;
+        }
+        base[st] = static_cast<uint32_t>(b);
+        for (const auto& tr : row) {
+            size_t i = b + tr.first;
+            if (i >= check.size()) {
+                check.resize(i + 1, kFreeSlot);
+                next.resize(i + 1, 0);
+                skip.resize(i + 1);
+            }
+            check[i] = static_cast<uint32_t>(st);
+            next[i] = tr.second;
+            skip[i] = i + 1;
+        }
+    }
+    return c;
+}
+
+// The rule entries and their programs; false when a value does not fit.
+bool compile_actions(const RuleFile& rf, Compiled* c) {
+    ActionBuilder b(c);
+    c->rules.resize(rf.rules.size() + 1);
+    for (const Rule& r : rf.rules) {
+        b.start(r);
+        std::vector<tarsel::Op> p = b.program(r);
+        tarsel::RuleEntry& e = c->rules[r.number];
+        b.check(&e.op_begin, static_cast<long long>(b.intern_program(p)), "an action at step", " of the actions");
+        b.check(&e.op_count, static_cast<long long>(p.size()), "an action of", " steps");
+        b.check(&e.head_len, fixed_length(r.pattern.head), "a fixed head of", " bytes");
+        b.check(&e.trail_len, r.pattern.has_trail ? fixed_length(r.pattern.trail) : 0, "a fixed trailing context of",
+                " bytes");
+        b.check(&e.condition, r.condition, "a condition numbered");
+        e.kind = r.kind;
+        // The rule reader refuses a trailing context with no longest match,
+        // and one longer than kMaxTrail.
+        if (r.pattern.has_trail)
+            c->max_trail = std::max(c->max_trail, static_cast<uint32_t>(max_length(r.pattern.trail)));
+    }
+    return b.ok();
+}
+
+}  // namespace
+
+bool build_tables(const RuleFile& rf, BuiltTables* out) {
+    BuiltTables& t = *out;
+    // Until the end, and after a failure, the object holds no tables. The
+    // automaton is built after a failed action too, for its own errors.
+    t.tables = tarsel::ScannerTables{};
+    Compiled c;
+    bool ok = compile_actions(rf, &c);
+    Dfa dfa;
+    if (!build_dfa(rf, &dfa)) return false;
+    Comb comb = pack_comb(dfa);
+
+    t.byte_class.assign(dfa.byte_class, dfa.byte_class + 256);
+    t.condition_start = dfa.condition_start;
+    t.condition_texts = rf.conditions;
+    t.condition_names.clear();
+    for (const std::string& n : t.condition_texts) t.condition_names.push_back(n.c_str());
+    t.leads_on.assign((dfa.trans.size() + 7) / 8, 0);
+    t.accept_begin.assign(1, 0);
+    t.accept_rule.clear();
+    for (size_t s = 0; s < dfa.trans.size(); ++s) {
+        if (!dfa.trans[s].empty()) t.leads_on[s / 8] |= static_cast<uint8_t>(1u << (s % 8));
+        t.accept_rule.insert(t.accept_rule.end(), dfa.accept[s].begin(), dfa.accept[s].end());
+        t.accept_begin.push_back(static_cast<uint32_t>(t.accept_rule.size()));
+    }
+    t.comb_base = std::move(comb.base);
+    t.comb_check = std::move(comb.check);
+    t.comb_next = std::move(comb.next);
+    t.rules = std::move(c.rules);
+    t.ops = std::move(c.ops);
+    t.strings = std::move(c.strings);
+
+    // The counts, which also bound every rule number, state number, slot
+    // and accept list offset held in the arrays.
+    tarsel::ScannerTables st{};
+    auto count = [&](uint32_t* field, size_t v, const char* what) {
+        if (store(field, static_cast<long long>(v))) return;
+        misfit<uint32_t>(rf.index, "a count of", static_cast<long long>(v), what);
+        ok = false;
+    };
+    uint32_t accept_entries = 0;
+    count(&st.num_rules, rf.rules.size(), " rules");
+    count(&st.num_conditions, rf.conditions.size(), " conditions");
+    count(&st.num_classes, static_cast<size_t>(dfa.num_classes), " byte classes");
+    count(&st.num_states, dfa.trans.size(), " states of the automaton");
+    count(&st.comb_size, t.comb_check.size(), " slots of the packed transitions");
+    count(&accept_entries, t.accept_rule.size(), " entries of the accept lists");
+    if (!ok) return false;
+    st.byte_class = t.byte_class.data();
+    st.condition_start = t.condition_start.data();
+    st.condition_names = t.condition_names.data();
+    st.leads_on = t.leads_on.data();
+    st.comb_base = t.comb_base.data();
+    st.comb_check = t.comb_check.data();
+    st.comb_next = t.comb_next.data();
+    st.accept_begin = t.accept_begin.data();
+    st.accept_rule = t.accept_rule.data();
+    st.rules = t.rules.data();
+    st.ops = t.ops.data();
+    st.strings = t.strings.c_str();
+    st.max_trail = c.max_trail;
+    t.tables = st;
+    return true;
+}
+
+}  // namespace rulec

@@ -1,0 +1,44 @@
+// The compiler as a library: the scanner tables of a rule file, built in
+// memory as the flat arrays that the generated source spells out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/tables.h"
+#include "ruledata.h"
+
+namespace rulec {
+
+// The check entry of a slot of the comb that holds no transition.
+constexpr uint32_t kFreeSlot = 0xFFFFFFFFu;
+
+// The scanner tables of a rule file in memory: the arrays, and `tables`
+// pointing into them.
+struct BuiltTables {
+    std::vector<uint16_t> byte_class;              // [256]
+    std::vector<uint32_t> condition_start;         // [conditions]
+    std::vector<std::string> condition_texts;      // the names
+    std::vector<const char*> condition_names;      // into condition_texts
+    std::vector<uint8_t> leads_on;                 // [(states + 7) / 8]
+    std::vector<uint32_t> comb_base;               // [states]
+    std::vector<uint32_t> comb_check, comb_next;   // [comb size]
+    std::vector<uint32_t> accept_begin;            // [states + 1]
+    std::vector<uint32_t> accept_rule;
+    std::vector<tarsel::RuleEntry> rules;          // [rules + 1]
+    std::vector<tarsel::Op> ops;
+    std::string strings;
+    tarsel::ScannerTables tables{};  // valid while this object lives and is not moved or copied
+
+    BuiltTables() = default;
+    BuiltTables(const BuiltTables&) = delete;
+    BuiltTables& operator=(const BuiltTables&) = delete;
+};
+
+// Builds the automaton (with its limit), the action programs (with the field
+// checks) and the packed transitions; prints "file:line: message" errors to
+// stderr and returns false on any, leaving out->tables all zero.
+bool build_tables(const RuleFile& rf, BuiltTables* out);
+
+}  // namespace rulec
