@@ -1,7 +1,7 @@
 // Fuzz target: the rule compiler and the scanner runtime together, on rule
 // sets other than the shipped one. The input holds three parts separated by
-// NUL bytes: a rule index, a block file (every block the index names reads
-// it) and a text. The rule set is compiled in this process; one that the
+// NUL bytes (outside the runs below): a rule index, a block file (every
+// block the index names reads it) and a text, which may hold NUL bytes. The rule set is compiled in this process; one that the
 // compiler refuses with a message is fine. One that compiles is run on the
 // text, and at every walk of the automaton the scanner's candidates are
 // compared with those of the reference matcher (tests/engine): which rules
@@ -56,19 +56,26 @@ constexpr size_t kMaxTextBytes = 60000;
 constexpr size_t kWalksPerByte = 64;
 constexpr size_t kMinWalks = 100000;
 constexpr size_t kReferenceWork = 50000000;
+constexpr size_t kBufferBytes = 32768;  // more than the scanner ever buffers
 
-// The bytes of data[begin, end), their runs expanded, appended to out, which
-// grows by no more than `budget` bytes of runs.
-void expand_runs(const uint8_t* data, size_t begin, size_t end, size_t budget, std::string* out) {
-    for (size_t i = begin; i < end; ++i) {
+// Reads one part of the input from data[*pos] on, its runs expanded, into
+// out, which grows by no more than `budget` bytes of runs: up to a NUL byte
+// outside a run (passed over; true), or to the end of the input (false).
+bool read_part(const uint8_t* data, size_t size, size_t* pos, size_t budget, std::string* out) {
+    size_t i = *pos;
+    for (; i < size; ++i) {
+        if (data[i] == 0) {
+            *pos = i + 1;
+            return true;
+        }
         if (data[i] != kRunMarker) {
             out->push_back(static_cast<char>(data[i]));
             continue;
         }
-        if (end - i < 3) break;
+        if (size - i < 3) break;
         const size_t l = data[i + 1];
         const size_t unit_len = 1 + data[i + 2] % 4;
-        if (end - i - 3 < unit_len) break;
+        if (size - i - 3 < unit_len) break;
         const std::string unit(reinterpret_cast<const char*>(data + i + 3), unit_len);
         size_t times = 1 + l * l * (kMaxRun - 1) / (255 * 255);
         if (times * unit_len > budget) times = budget / unit_len;
@@ -76,6 +83,8 @@ void expand_runs(const uint8_t* data, size_t begin, size_t end, size_t budget, s
         for (size_t k = 0; k < times; ++k) out->append(unit);
         i += 2 + unit_len;
     }
+    *pos = size;
+    return false;
 }
 
 // Where the report of a finding goes: standard error as it was at start
@@ -120,8 +129,10 @@ public:
         : rf_(rf), t_(t), in_(in), text_(text), walk_budget_(kWalksPerByte * text.size() + kMinWalks) {
         for (const rulec::Rule& r : rf.rules) {
             if (!r.pattern.has_trail) continue;
-            // The compiler refuses a trailing context with no longest match.
-            max_trail_ = std::max(max_trail_, rulec::max_length(r.pattern.trail));
+            // A trailing context with no longest match (which the compiler
+            // refuses) would leave the reference's window uncut.
+            const int longest = rulec::max_length(r.pattern.trail);
+            max_trail_ = longest < 0 || max_trail_ < 0 ? -1 : std::max(max_trail_, longest);
         }
         by_condition_.resize(rf.conditions.size());
         for (size_t i = 0; i < rf.rules.size(); ++i) by_condition_[rf.rules[i].condition].push_back(i);
@@ -143,7 +154,7 @@ public:
         // What the scanner sees from `start` on: the bytes buffered, then the
         // rest of the text not read yet. No match that fits in yytext reaches
         // further than the longest text and the longest trailing context.
-        const size_t reach = static_cast<size_t>(room_ - 1 + max_trail_);
+        const size_t reach = max_trail_ < 0 ? text_.size() + kBufferBytes : static_cast<size_t>(room_ - 1 + max_trail_);
         std::string& window = window_;
         window.assign(start, std::min(reach, static_cast<size_t>(buffered)));
         if (!input_done && window.size() < reach) {
@@ -255,20 +266,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string parts[3];
-    size_t begin = 0;
-    size_t rule_budget = kMaxRuleBytes;
-    for (int p = 0; p < 3; ++p) {
-        size_t end = p == 2 ? size : begin;
-        while (end < size && data[end] != 0) ++end;
-        if (end == size && p < 2) return 0;  // fewer than three parts
-        if (p < 2) {
-            expand_runs(data, begin, end, rule_budget, &parts[p]);
-            rule_budget -= std::min(rule_budget, parts[p].size());
-        } else {
-            expand_runs(data, begin, end, kMaxTextBytes, &parts[p]);
-        }
-        begin = end + 1;
-    }
+    size_t pos = 0;
+    if (!read_part(data, size, &pos, kMaxRuleBytes, &parts[0])) return 0;
+    if (!read_part(data, size, &pos, kMaxRuleBytes - std::min(kMaxRuleBytes, parts[0].size()), &parts[1])) return 0;
+    // The text is the rest of the input, its NUL bytes included.
+    while (read_part(data, size, &pos, kMaxTextBytes - std::min(kMaxTextBytes, parts[2].size()), &parts[2]))
+        parts[2].push_back('\0');
 
     rulec::RuleFile rf;
     auto load = [&](const std::string& path, std::string* contents) {
