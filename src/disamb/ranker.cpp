@@ -12,6 +12,7 @@
 #include "disamb/disamb.h"
 #include "output/printer.h"
 #include "stream/stream.h"
+#include "token/separators.h"
 
 tkn_cursor* tkn_aux = nullptr;
 
@@ -28,8 +29,6 @@ bool equals_ignoring_case(std::string_view text, std::string_view lower) {
     return true;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-
 // The tokens that the text of a multi-word analysis covers, its first word
 // included: each run of word bytes between the separators is a word, and
 // each double quote among them is a token of its own. The scanner reads a
@@ -39,7 +38,7 @@ int covered_tokens(std::string_view text) {
     int tokens = 0;
     bool in_word = false;
     for (char c : text) {
-        if (c == '"' || is_blank(c)) {
+        if (tarsel::is_separator(c)) {
             tokens += c == '"';
             in_word = false;
         } else if (!in_word) {
@@ -47,7 +46,7 @@ int covered_tokens(std::string_view text) {
             in_word = true;
         }
     }
-    const std::string_view first = text.substr(0, text.find_first_of(" \t\n\""));
+    const std::string_view first = text.substr(0, text.find_first_of(tarsel::kSeparators));
     if (equals_ignoring_case(first, "al") || equals_ignoring_case(first, "del")) ++tokens;
     return tokens;
 }

@@ -2,6 +2,7 @@
 #include "engine/actions.h"
 
 #include "engine/scanner.h"
+#include "token/separators.h"
 
 unsigned int semaphore = 0;
 unsigned int match_no = 0;
@@ -37,7 +38,7 @@ std::string remove_extra_blanks(std::string_view s) {
     word_counter = 0;
     bool in_run = false;
     for (char c : s) {
-        if (c == '\t' || c == '\n' || c == ' ') {
+        if (tarsel::is_blank(c)) {
             if (!in_run) {
                 out += ' ';
                 in_run = true;

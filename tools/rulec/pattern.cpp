@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "token/separators.h"
+
 namespace rulec {
 
 ByteSet set_delimiters() {
@@ -15,7 +17,7 @@ ByteSet set_delimiters() {
 }
 ByteSet set_separators() {
     ByteSet s;
-    for (unsigned char c : std::string("\t\n \"")) s.set(c);
+    for (char c : tarsel::kSeparators) s.set(static_cast<unsigned char>(c));
     return s;
 }
 ByteSet set_word_bytes() {
