@@ -10,15 +10,30 @@
 // quote stands for itself; any other byte for the one its value modulo 4
 // picks, in that order). A marker with fewer than two bytes after it adds
 // nothing. The runs of one input give at most kMaxRunBytes (200,000) bytes
-// in all; a run past that is cut. So the analyser never sees a 0xFF byte
-// of its own (the other bytes above 0x7F, alike to every rule, stand for it).
+// in all; a run past that is cut.
+//
+// Pads to the buffer marks: the byte 0xFE is a pad marker. It and the byte
+// after it, a distance D (0 to 255), stand for the blanks that put the next
+// byte D bytes before a multiple of 8,192: the first such place at or after
+// the end of the text so far (so no blank when the text already ends there).
+// The scanner reads its input in pieces of up to 8,191 bytes, so its reads
+// end near these multiples, and a word a few bytes before the end of a read
+// meets the buffer at its fullest: a pad puts a word there, which text of
+// at most kMaxText bytes cannot. The multiples count the bytes of the text
+// as expanded, for those are what the scanner's reads count: its reader
+// drops a carriage return before a line feed only once it has read both.
+// A pad marker with no byte after it adds nothing. The pads of one input
+// give at most kMaxPadBytes (32,768) bytes in all; a pad past that is cut.
+//
+// So the analyser never sees a 0xFE or 0xFF byte of its own (the other
+// bytes above 0x7F, alike to every rule, stand for them).
 //
 // A word of 8,192 bytes or more ends the process with the scanner's message
-// by design; texts longer than kMaxText bytes before the runs are expanded
-// are skipped so that no input can reach it: a run adds only separators,
-// which end words (bytes pushed back by the rules, such as "del" -> "de el",
-// keep far below the margin). Any other fatal message of the scanner, on a
-// long run too, ends the process and so is a finding.
+// by design; texts longer than kMaxText bytes before the runs and pads are
+// expanded are skipped so that no input can reach it: runs and pads add only
+// separators, which end words (bytes pushed back by the rules, such as
+// "del" -> "de el", keep far below the margin). Any other fatal message of
+// the scanner, on a long run too, ends the process and so is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +55,9 @@ constexpr size_t kMaxText = 8000;
 constexpr uint8_t kRunMarker = 0xFF;
 constexpr size_t kMaxRun = 100000;
 constexpr size_t kMaxRunBytes = 2 * kMaxRun;
+constexpr uint8_t kPadMarker = 0xFE;
+constexpr size_t kPadMark = 8192;
+constexpr size_t kMaxPadBytes = 4 * kPadMark;
 
 uint8_t run_separator(uint8_t b) {
     static const uint8_t kSeparators[] = {' ', '\t', '\n', '"'};
@@ -48,22 +66,34 @@ uint8_t run_separator(uint8_t b) {
     return kSeparators[b % 4];
 }
 
-// The text of `data`, its run markers expanded, into `text`.
-void expand_runs(const uint8_t* data, size_t size, std::vector<uint8_t>* text) {
+// `n`, or what is left of `budget` when that is less; taken from `budget`.
+size_t take(size_t n, size_t* budget) {
+    if (n > *budget) n = *budget;
+    *budget -= n;
+    return n;
+}
+
+// The text of `data`, its runs and pads expanded, into `text`.
+void expand(const uint8_t* data, size_t size, std::vector<uint8_t>* text) {
     text->clear();
-    size_t budget = kMaxRunBytes;
+    size_t run_budget = kMaxRunBytes;
+    size_t pad_budget = kMaxPadBytes;
     for (size_t i = 0; i < size; ++i) {
-        if (data[i] != kRunMarker) {
+        if (data[i] == kRunMarker) {
+            if (size - i < 3) break;
+            const size_t l = data[i + 1];
+            const size_t n = take(1 + l * l * (kMaxRun - 1) / (255 * 255), &run_budget);
+            text->insert(text->end(), n, run_separator(data[i + 2]));
+            i += 2;
+        } else if (data[i] == kPadMarker) {
+            if (size - i < 2) break;
+            const size_t d = data[i + 1];
+            const size_t to = (text->size() + d + kPadMark - 1) / kPadMark * kPadMark - d;
+            text->insert(text->end(), take(to - text->size(), &pad_budget), ' ');
+            i += 1;
+        } else {
             text->push_back(data[i]);
-            continue;
         }
-        if (size - i < 3) break;
-        const size_t l = data[i + 1];
-        size_t n = 1 + l * l * (kMaxRun - 1) / (255 * 255);
-        if (n > budget) n = budget;
-        budget -= n;
-        text->insert(text->end(), n, run_separator(data[i + 2]));
-        i += 2;
     }
 }
 }  // namespace
@@ -97,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     disambiguation_flag = format == 3;
 
     static std::vector<uint8_t> text;
-    expand_runs(data + 1, size - 1, &text);
+    expand(data + 1, size - 1, &text);
     FILE* in = open_bytes(text.data(), text.size());
     yyrestart(in);
     yytarsellex_reset();
