@@ -46,6 +46,7 @@
 #include "output/printer.h"
 #include "output/writer.h"
 #include "stream/stream.h"
+#include "token/separators.h"
 #include "null_stream.h"
 
 extern const tarsel::ScannerTables tarsel_scanner_tables;
@@ -60,10 +61,8 @@ constexpr size_t kPadMark = 8192;
 constexpr size_t kMaxPadBytes = 4 * kPadMark;
 
 uint8_t run_separator(uint8_t b) {
-    static const uint8_t kSeparators[] = {' ', '\t', '\n', '"'};
-    for (uint8_t s : kSeparators)
-        if (b == s) return b;
-    return kSeparators[b % 4];
+    if (tarsel::is_separator(static_cast<char>(b))) return b;
+    return static_cast<uint8_t>(tarsel::kSeparators[b % tarsel::kSeparators.size()]);
 }
 
 // `n`, or what is left of `budget` when that is less; taken from `budget`.
