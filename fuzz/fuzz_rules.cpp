@@ -25,10 +25,14 @@
 // Fatal scanner errors that a rule set may cause by design end the run of
 // that input: a token of 8,192 bytes or more, and text put back that keeps
 // growing. A rule set whose actions never consume their input (a
-// contraction that puts back what it took) would run for ever: the run of
-// an input ends after kWalksPerByte walks a byte of text, a little more for
-// short texts. The reference stops comparing once its work on an input
-// passes kReferenceWork.
+// contraction that puts back what it took) would run for ever, and one whose
+// walks all read thousands of bytes ahead takes long by design: the run of
+// an input ends after kWalksPerByte walks a byte of text (a little more for
+// short texts), after kWalksPerToken walks without a token (each may have
+// added an analysis to it), or once its walks have read kWalkBytes bytes in
+// all. The
+// reference stops comparing once it has tried kReferenceWork positions on
+// an input.
 #include <unistd.h>
 
 #include <cstddef>
@@ -52,10 +56,12 @@ namespace {
 constexpr uint8_t kRunMarker = 0xFF;
 constexpr size_t kMaxRun = 100000;
 constexpr size_t kMaxRuleBytes = 200000;
-constexpr size_t kMaxTextBytes = 60000;
-constexpr size_t kWalksPerByte = 64;
+constexpr size_t kMaxTextBytes = 40000;
+constexpr size_t kWalksPerByte = 16;
 constexpr size_t kMinWalks = 100000;
-constexpr size_t kReferenceWork = 50000000;
+constexpr size_t kWalksPerToken = 20000;
+constexpr size_t kWalkBytes = 20000000;
+constexpr size_t kReferenceWork = 1000000;
 constexpr size_t kBufferBytes = 32768;  // more than the scanner ever buffers
 
 // Reads one part of the input from data[*pos] on, its runs expanded, into
@@ -140,7 +146,8 @@ public:
 
     void walk(int condition, const char* start, int buffered, int kept, const uint32_t* stack, int walked, bool cut,
               bool input_done) override {
-        if (++walks_ > walk_budget_) throw RunLong{};
+        walk_bytes_ += static_cast<size_t>(walked) + 1;
+        if (++walks_ > walk_budget_ || ++token_walks_ > kWalksPerToken || walk_bytes_ > kWalkBytes) throw RunLong{};
         room_ = YYLMAX - kept;
         // The scanner's candidates: the accept lists of the states walked,
         // the longest first.
@@ -149,7 +156,7 @@ public:
         for (int len = walked; len > 0; --len)
             for (uint32_t a = t_.accept_begin[stack[len]]; a < t_.accept_begin[stack[len] + 1]; ++a)
                 expected_.push_back({len, t_.accept_rule[a]});
-        if (reference_work_ > kReferenceWork) return;
+        if (reference::positions_tried - reference_start_ > kReferenceWork) return;
 
         // What the scanner sees from `start` on: the bytes buffered, then the
         // rest of the text not read yet. No match that fits in yytext reaches
@@ -167,8 +174,6 @@ public:
         for (size_t i : by_condition_[condition]) {
             const rulec::Rule& r = rf_.rules[i];
             reference::Positions ends = reference::rule_ends(r, window);
-            if (!ends.empty()) reference_work_ += static_cast<size_t>(ends.back());
-            reference_work_ += 1;
             for (int len : ends) {
                 if (len == 0) continue;
                 const tarsel::RuleEntry& e = t_.rules[r.number];
@@ -203,6 +208,9 @@ public:
 
     [[noreturn]] void fatal(const char* msg) override { throw FatalError{msg}; }
 
+    // The scanner returned a token.
+    void token_done() { token_walks_ = 0; }
+
 private:
     const rulec::RuleFile& rf_;
     const tarsel::ScannerTables& t_;
@@ -212,7 +220,9 @@ private:
     int max_trail_ = 0;
     size_t walks_ = 0;
     const size_t walk_budget_;
-    size_t reference_work_ = 0;
+    size_t walk_bytes_ = 0;
+    size_t token_walks_ = 0;
+    const size_t reference_start_ = reference::positions_tried;
     std::string window_;
     std::vector<reference::Candidate> expected_;
     size_t next_ = 0;
@@ -239,8 +249,7 @@ void run(const rulec::RuleFile& rf, const tarsel::ScannerTables& tables, std::st
     aux_word.reset();
     word_counter = 0;
     try {
-        while (yylex()) {
-        }
+        while (yylex()) tracer.token_done();
     } catch (const FatalError& e) {
         if (!expected_fatal(e.message)) finding("the scanner ended with \"" + e.message + "\"");
     } catch (const RunLong&) {

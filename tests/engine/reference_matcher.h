@@ -20,6 +20,10 @@ namespace reference {
 
 using Positions = std::vector<int>;  // ascending, no repeats
 
+// The positions that byte sets have been tried at, over every call: what a
+// caller with a budget reads to know what the matching has cost.
+inline size_t positions_tried = 0;
+
 struct Candidate {
     int len;
     uint32_t rule;
@@ -46,6 +50,7 @@ inline Positions ends(const rulec::Regex& re, int n, std::string_view s, const P
             return from;
         case rulec::PatNode::SET: {
             Positions out;
+            positions_tried += from.size();
             for (int i : from)
                 if (static_cast<size_t>(i) < s.size() && p.set[static_cast<unsigned char>(s[i])]) out.push_back(i + 1);
             return out;
