@@ -48,13 +48,12 @@
 #include "stream/stream.h"
 #include "token/separators.h"
 #include "null_stream.h"
+#include "runs.h"
 
 extern const tarsel::ScannerTables tarsel_scanner_tables;
 
 namespace {
 constexpr size_t kMaxText = 8000;
-constexpr uint8_t kRunMarker = 0xFF;
-constexpr size_t kMaxRun = 100000;
 constexpr size_t kMaxRunBytes = 2 * kMaxRun;
 constexpr uint8_t kPadMarker = 0xFE;
 constexpr size_t kPadMark = 8192;
@@ -65,13 +64,6 @@ uint8_t run_separator(uint8_t b) {
     return static_cast<uint8_t>(tarsel::kSeparators[b % tarsel::kSeparators.size()]);
 }
 
-// `n`, or what is left of `budget` when that is less; taken from `budget`.
-size_t take(size_t n, size_t* budget) {
-    if (n > *budget) n = *budget;
-    *budget -= n;
-    return n;
-}
-
 // The text of `data`, its runs and pads expanded, into `text`.
 void expand(const uint8_t* data, size_t size, std::vector<uint8_t>* text) {
     text->clear();
@@ -80,15 +72,14 @@ void expand(const uint8_t* data, size_t size, std::vector<uint8_t>* text) {
     for (size_t i = 0; i < size; ++i) {
         if (data[i] == kRunMarker) {
             if (size - i < 3) break;
-            const size_t l = data[i + 1];
-            const size_t n = take(1 + l * l * (kMaxRun - 1) / (255 * 255), &run_budget);
+            const size_t n = take(run_repeats(data[i + 1]), 1, &run_budget);
             text->insert(text->end(), n, run_separator(data[i + 2]));
             i += 2;
         } else if (data[i] == kPadMarker) {
             if (size - i < 2) break;
             const size_t d = data[i + 1];
             const size_t to = (text->size() + d + kPadMark - 1) / kPadMark * kPadMark - d;
-            text->insert(text->end(), take(to - text->size(), &pad_budget), ' ');
+            text->insert(text->end(), take(to - text->size(), 1, &pad_budget), ' ');
             i += 1;
         } else {
             text->push_back(data[i]);
