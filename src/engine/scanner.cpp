@@ -226,6 +226,12 @@ vek_lex_object* record(int rec) {
 
 enum class Outcome { Reject, GoOn, Return };
 
+// Tells the observer of a traced build what became of a candidate.
+void trace_candidate(uint32_t rule, int len, tarsel::CandidateFate fate) {
+    if constexpr (tarsel::kScanTrace)
+        if (yy_trace) yy_trace->candidate(rule, len, fate);
+}
+
 void yymore_() { more = true; }
 void yyless0() {
     next_pos = text_begin;
@@ -480,15 +486,15 @@ int yylex() {
                 const tarsel::RuleEntry& e = t.rules[rule];
                 if (!all_fit && tarsel::head_length(e, len) >= room) {
                     too_long = true;
-                    if constexpr (tarsel::kScanTrace) if (yy_trace) yy_trace->candidate(rule, len, tarsel::CandidateFate::TooLong);
+                    trace_candidate(rule, len, tarsel::CandidateFate::TooLong);
                     continue;
                 }
                 // A candidate the gate refuses rejects before it reads its text.
                 if (t.ops[e.op_begin].code == tarsel::OP_GATE && !valid_scan()) {
-                    if constexpr (tarsel::kScanTrace) if (yy_trace) yy_trace->candidate(rule, len, tarsel::CandidateFate::Gated);
+                    trace_candidate(rule, len, tarsel::CandidateFate::Gated);
                     continue;
                 }
-                if constexpr (tarsel::kScanTrace) if (yy_trace) yy_trace->candidate(rule, len, tarsel::CandidateFate::Taken);
+                trace_candidate(rule, len, tarsel::CandidateFate::Taken);
                 int head = tarsel::head_length(e, len);
                 set_text(w.match_start + head);
                 next_pos = w.match_start + head;

@@ -54,9 +54,7 @@ struct ScanTrace {
     virtual void candidate(uint32_t rule, int len, CandidateFate fate) = 0;
     [[noreturn]] virtual void fatal(const char* msg) = 0;
 };
-}  // namespace tarsel
 
-namespace tarsel {
 #ifdef TARSEL_SCAN_TRACE
 constexpr bool kScanTrace = true;
 #else
