@@ -1,17 +1,18 @@
 // Fuzz target: the rule compiler and the scanner runtime together, on rule
 // sets other than the shipped one. The input holds three parts separated by
 // NUL bytes (outside the runs below): a rule index, a block file (every
-// block the index names reads it) and a text, which may hold NUL bytes. The rule set is compiled in this process; one that the
-// compiler refuses with a message is fine. One that compiles is run on the
-// text, and at every walk of the automaton the scanner's candidates are
-// compared with those of the reference matcher (tests/engine): which rules
-// match, and how long, at that position, in the order the scanner must try
-// them; then every candidate the scanner tries must be the next of them.
+// block the index names reads it) and a text, which may hold NUL bytes. The
+// rule set is compiled in this process; one that the compiler refuses with a
+// message is fine. One that compiles is run on the text, and at every walk
+// of the automaton the scanner's candidates are compared with those of the
+// reference matcher (tests/engine): which rules match, and how long, at that
+// position, in the order the scanner must try them; then every candidate the
+// scanner tries must be the next of them.
 // A difference, a crash, a sanitizer report or a fatal scanner error that
 // no rule set may cause is a finding.
 //
-// Long runs: the byte 0xFF is a run marker, in all three parts. It and the
-// bytes after it, L, K and the 1 + K % 4 bytes of a unit, stand for the unit
+// Long runs (runs.h), in all three parts: the run marker 0xFF and the bytes
+// after it, L, K and the 1 + K % 4 bytes of a unit, stand for the unit
 // repeated 1 + L * L * 99,999 / 65,025 times (1 to 100,000): deep nesting
 // ("((((" ... "))))"), long patterns, trailing contexts near 8,192 bytes and
 // long texts are a few bytes each. A marker with too few bytes after it adds
@@ -39,22 +40,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/actions.h"
 #include "engine/scanner.h"
 #include "null_stream.h"
+#include "runs.h"
 #include "reference_matcher.h"
 #include "rulec/build.h"
 #include "rulec/ruledata.h"
 
 namespace {
 
-constexpr uint8_t kRunMarker = 0xFF;
-constexpr size_t kMaxRun = 100000;
 constexpr size_t kMaxRuleBytes = 200000;
 constexpr size_t kMaxTextBytes = 40000;
 constexpr size_t kWalksPerByte = 16;
@@ -79,14 +77,10 @@ bool read_part(const uint8_t* data, size_t size, size_t* pos, size_t budget, std
             continue;
         }
         if (size - i < 3) break;
-        const size_t l = data[i + 1];
         const size_t unit_len = 1 + data[i + 2] % 4;
         if (size - i - 3 < unit_len) break;
         const std::string unit(reinterpret_cast<const char*>(data + i + 3), unit_len);
-        size_t times = 1 + l * l * (kMaxRun - 1) / (255 * 255);
-        if (times * unit_len > budget) times = budget / unit_len;
-        budget -= times * unit_len;
-        for (size_t k = 0; k < times; ++k) out->append(unit);
+        for (size_t k = take(run_repeats(data[i + 1]), unit_len, &budget); k > 0; --k) out->append(unit);
         i += 2 + unit_len;
     }
     *pos = size;
@@ -105,24 +99,7 @@ int report_fd = 2;
     std::abort();
 }
 
-std::string shown(std::string_view s, size_t max = 80) {
-    std::string out;
-    for (size_t i = 0; i < s.size() && i < max; ++i) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        char buf[8];
-        if (c >= 32 && c < 127 && c != '\\') std::snprintf(buf, sizeof buf, "%c", c);
-        else std::snprintf(buf, sizeof buf, "\\x%02x", c);
-        out += buf;
-    }
-    if (s.size() > max) out += "... (" + std::to_string(s.size()) + " bytes)";
-    return out;
-}
-
-std::string shown(const std::vector<reference::Candidate>& v) {
-    std::string out;
-    for (const reference::Candidate& c : v) out += " (" + std::to_string(c.len) + "," + std::to_string(c.rule) + ")";
-    return out.empty() ? " (none)" : out;
-}
+using reference::shown;
 
 struct FatalError {
     std::string message;
@@ -151,11 +128,8 @@ public:
         room_ = YYLMAX - kept;
         // The scanner's candidates: the accept lists of the states walked,
         // the longest first.
-        expected_.clear();
+        reference::accepted(t_, stack, walked, 1, &expected_);
         next_ = 0;
-        for (int len = walked; len > 0; --len)
-            for (uint32_t a = t_.accept_begin[stack[len]]; a < t_.accept_begin[stack[len] + 1]; ++a)
-                expected_.push_back({len, t_.accept_rule[a]});
         if (reference::positions_tried - reference_start_ > kReferenceWork) return;
 
         // What the scanner sees from `start` on: the bytes buffered, then the
@@ -181,7 +155,7 @@ public:
                 if (!reference::splits_at(r, window, len, head))
                     finding("rule " + std::to_string(r.number) + " (" + r.file + ":" + std::to_string(r.line) +
                             "): a match of " + std::to_string(len) + " bytes has no head of " +
-                            std::to_string(head) + " bytes at " + shown(window));
+                            std::to_string(head) + " bytes at " + shown(window, 80));
                 // Beyond the walk only the candidates that do not fit in
                 // yytext may lie, which the scanner need not see.
                 if (len > walked && head >= room_) continue;
@@ -190,7 +164,7 @@ public:
         }
         std::sort(want.begin(), want.end());
         if (want != expected_)
-            finding("in condition " + rf_.conditions[condition] + " at " + shown(window) + " (walked " +
+            finding("in condition " + rf_.conditions[condition] + " at " + shown(window, 80) + " (walked " +
                     std::to_string(walked) + (cut ? ", cut" : "") + ", " + std::to_string(kept) +
                     " bytes kept):\n  scanner:  " + shown(expected_) + "\n  reference:" + shown(want));
     }

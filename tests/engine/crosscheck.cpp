@@ -221,12 +221,8 @@ std::vector<std::string> make_strings(const rulec::RuleFile& rf, size_t random_c
 }
 
 // ---------------------------------------------------------------------------
-struct Candidate {
-    int len;
-    uint32_t rule;
-    bool operator==(const Candidate& o) const { return len == o.len && rule == o.rule; }
-    bool operator<(const Candidate& o) const { return len != o.len ? len > o.len : rule < o.rule; }
-};
+using reference::Candidate;
+using reference::shown;
 
 // The candidates in the order the scanner tries them: the states walked
 // with the runtime's own transition lookup, from the longest length back,
@@ -234,45 +230,22 @@ struct Candidate {
 void table_candidates(const tarsel::ScannerTables& t, int condition, const std::string& s,
                       std::vector<Candidate>* list) {
     uint32_t walked[kMaxLen + 1];
-    size_t n = 0;
+    int n = 0;
     uint32_t state = t.condition_start[condition];
-    walked[n++] = state;
+    walked[0] = state;
     for (size_t pos = 0; pos < s.size(); ++pos) {
         uint32_t next = tarsel::next_state(t, state, t.byte_class[static_cast<unsigned char>(s[pos])]);
         if (next == 0) break;
         state = next;
-        walked[n++] = state;
+        walked[++n] = state;
     }
-    list->clear();
-    for (size_t len = n; len-- > 0;)
-        for (uint32_t a = t.accept_begin[walked[len]]; a < t.accept_begin[walked[len] + 1]; ++a)
-            list->push_back({static_cast<int>(len), t.accept_rule[a]});
+    reference::accepted(t, walked, n, 0, list);
 }
 
 std::vector<Candidate> table_candidates(const tarsel::ScannerTables& t, int condition, const std::string& s) {
     std::vector<Candidate> out;
     table_candidates(t, condition, s, &out);
     return out;
-}
-
-std::string shown(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        char buf[8];
-        if (c == '\n') std::snprintf(buf, sizeof buf, "\\n");
-        else if (c == '\t') std::snprintf(buf, sizeof buf, "\\t");
-        else if (c == '"' || c == '\\') std::snprintf(buf, sizeof buf, "\\%c", c);
-        else if (c < 32 || c >= 127) std::snprintf(buf, sizeof buf, "\\x%02x", c);
-        else std::snprintf(buf, sizeof buf, "%c", c);
-        out += buf;
-    }
-    return out + "\"";
-}
-
-std::string shown(const std::vector<Candidate>& v) {
-    std::string out;
-    for (const Candidate& c : v) out += " (" + std::to_string(c.len) + "," + std::to_string(c.rule) + ")";
-    return out.empty() ? " (none)" : out;
 }
 
 struct Options {

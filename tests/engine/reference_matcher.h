@@ -4,15 +4,20 @@
 // sets are sorted vectors of positions, so a text of any length costs what
 // its live positions cost. The scanner's candidates are checked against it:
 // at a position, every rule of the condition that matches there, longest
-// match first (trailing context counted), then in rule order.
+// match first (trailing context counted), then in rule order. The list the
+// tables give for a walk, and the text of both lists in reports, are here
+// too, for the checks that compare them.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
+#include "engine/tables.h"
 #include "rulec/pattern.h"
 #include "rulec/ruledata.h"
 
@@ -32,6 +37,45 @@ struct Candidate {
     // The order the scanner tries them in: longer first, then rule order.
     bool operator<(const Candidate& o) const { return len != o.len ? len > o.len : rule < o.rule; }
 };
+
+// The candidates of the tables for a walk, in the order the scanner tries
+// them: stack[k] is the state after k of the `walked` bytes, and each
+// state's accept list is read, from the longest length back to `shortest`
+// (1 for what the scanner tries, which never takes an empty match; 0 lists
+// the empty matches too).
+inline void accepted(const tarsel::ScannerTables& t, const uint32_t* stack, int walked, int shortest,
+                     std::vector<Candidate>* out) {
+    out->clear();
+    for (int len = walked; len >= shortest; --len)
+        for (uint32_t a = t.accept_begin[stack[len]]; a < t.accept_begin[stack[len] + 1]; ++a)
+            out->push_back({len, t.accept_rule[a]});
+}
+
+// A list of candidates as a report shows it: " (len,rule)" each.
+inline std::string shown(const std::vector<Candidate>& v) {
+    std::string out;
+    for (const Candidate& c : v) out += " (" + std::to_string(c.len) + "," + std::to_string(c.rule) + ")";
+    return out.empty() ? " (none)" : out;
+}
+
+// A text as a report shows it: quoted, with escapes for the bytes that are
+// not printable; past `max` bytes cut, with its length.
+inline std::string shown(std::string_view s, size_t max = std::string_view::npos) {
+    std::string out = "\"";
+    for (size_t i = 0; i < s.size() && i < max; ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        char buf[8];
+        if (c == '\n') std::snprintf(buf, sizeof buf, "\\n");
+        else if (c == '\t') std::snprintf(buf, sizeof buf, "\\t");
+        else if (c == '"' || c == '\\') std::snprintf(buf, sizeof buf, "\\%c", c);
+        else if (c < 32 || c >= 127) std::snprintf(buf, sizeof buf, "\\x%02x", c);
+        else std::snprintf(buf, sizeof buf, "%c", c);
+        out += buf;
+    }
+    out += "\"";
+    if (s.size() > max) out += "... (" + std::to_string(s.size()) + " bytes)";
+    return out;
+}
 
 inline Positions merged(const Positions& a, const Positions& b) {
     Positions out;
