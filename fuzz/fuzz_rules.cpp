@@ -146,13 +146,15 @@ public:
 
         std::vector<reference::Candidate> want;
         for (size_t i : by_condition_[condition]) {
+            // A walk whose matches pass the budget is not compared.
+            if (reference::positions_tried - reference_start_ > kReferenceWork) return;
             const rulec::Rule& r = rf_.rules[i];
-            reference::Positions ends = reference::rule_ends(r, window);
-            for (int len : ends) {
+            reference::RuleMatches matches(r, window);
+            for (int len : matches.lengths()) {
                 if (len == 0) continue;
                 const tarsel::RuleEntry& e = t_.rules[r.number];
                 const int head = tarsel::head_length(e, len);
-                if (!reference::splits_at(r, window, len, head))
+                if (!matches.splits_at(len, head))
                     finding("rule " + std::to_string(r.number) + " (" + r.file + ":" + std::to_string(r.line) +
                             "): a match of " + std::to_string(len) + " bytes has no head of " +
                             std::to_string(head) + " bytes at " + shown(window, 80));

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -139,22 +140,45 @@ inline Positions ends(const rulec::Regex& re, std::string_view s, const Position
     return ends(re, re.root, s, from);
 }
 
+// The matches of rule r at the start of s: the ends of its head are found
+// once, and those of its trailing context once from each head length that
+// a split is asked about, so that asking about every match of a long text
+// costs what its matches cost.
+class RuleMatches {
+public:
+    RuleMatches(const rulec::Rule& r, std::string_view s)
+        : r_(r), s_(s), heads_(ends(r.pattern.head, s, Positions{0})) {}
+
+    // Every length with which the rule matches, ascending.
+    Positions lengths() const {
+        if (!r_.pattern.has_trail || heads_.empty()) return heads_;
+        return ends(r_.pattern.trail, s_, heads_);
+    }
+
+    // Whether a match of `len` bytes splits into a head of `head` bytes and
+    // a trailing context of the rest.
+    bool splits_at(int len, int head) {
+        if (head < 0 || head > len || !std::binary_search(heads_.begin(), heads_.end(), head)) return false;
+        if (!r_.pattern.has_trail) return head == len;
+        auto it = trail_from_.find(head);
+        if (it == trail_from_.end()) it = trail_from_.emplace(head, ends(r_.pattern.trail, s_, Positions{head})).first;
+        return std::binary_search(it->second.begin(), it->second.end(), len);
+    }
+
+private:
+    const rulec::Rule& r_;
+    std::string_view s_;
+    Positions heads_;
+    std::unordered_map<int, Positions> trail_from_;
+};
+
 // Every length with which rule r matches at the start of s, ascending.
-inline Positions rule_ends(const rulec::Rule& r, std::string_view s) {
-    Positions head = ends(r.pattern.head, s, Positions{0});
-    if (!r.pattern.has_trail || head.empty()) return head;
-    return ends(r.pattern.trail, s, head);
-}
+inline Positions rule_ends(const rulec::Rule& r, std::string_view s) { return RuleMatches(r, s).lengths(); }
 
 // Whether a match of rule r of `len` bytes of s splits into a head of `head`
 // bytes and a trailing context of the rest.
 inline bool splits_at(const rulec::Rule& r, std::string_view s, int len, int head) {
-    if (head < 0 || head > len) return false;
-    Positions h = ends(r.pattern.head, s.substr(0, static_cast<size_t>(head)), Positions{0});
-    if (!std::binary_search(h.begin(), h.end(), head)) return false;
-    if (!r.pattern.has_trail) return head == len;
-    Positions t = ends(r.pattern.trail, s.substr(0, static_cast<size_t>(len)), Positions{head});
-    return std::binary_search(t.begin(), t.end(), len);
+    return RuleMatches(r, s.substr(0, static_cast<size_t>(std::max(len, 0)))).splits_at(len, head);
 }
 
 }  // namespace reference
