@@ -56,7 +56,7 @@ namespace {
 constexpr size_t kMaxText = 8000;
 constexpr size_t kMaxRunBytes = 2 * kMaxRun;
 constexpr uint8_t kPadMarker = 0xFE;
-constexpr size_t kPadMark = 8192;
+constexpr size_t kPadMark = YY_READ_BUF_SIZE;  // the scanner reads fewer bytes than this at once
 constexpr size_t kMaxPadBytes = 4 * kPadMark;
 
 uint8_t run_separator(uint8_t b) {

@@ -45,7 +45,7 @@ constexpr int kDiscardAnalysis = 2;
 // buffer is: YYLMAX, and the 2 bytes to spare that the buffer always had
 // (flex keeps two bytes past its buffer size). Every position in the buffer,
 // and so every length of a walk, is below kBufferCapacity.
-constexpr int kBufferCapacity = YY_BUF_SIZE + YYLMAX + 2;
+using tarsel::kBufferCapacity;
 char* buf = nullptr;
 int n_chars = 0;
 int text_begin = 0;
@@ -95,8 +95,8 @@ struct KeptWalk {
 // may have and the longest trailing context. While a walk has fewer bytes
 // buffered than its reach, a read finds room for at least two more bytes.
 int walk_reach(const tarsel::ScannerTables& t) { return YYLMAX - 1 + static_cast<int>(t.max_trail); }
-static_assert(YYLMAX - 1 + static_cast<int>(tarsel::kMaxTrail) <= YY_BUF_SIZE - 2,
-              "the buffer holds the longest walk");
+static_assert(YYLMAX - 1 + static_cast<int>(tarsel::kMaxTrail) == tarsel::kWalkRoom,
+              "the read part of the buffer holds the longest walk, and two bytes to spare");
 
 void reset_reader() {
     rd = Reader();

@@ -5,12 +5,9 @@
 
 #include <cstdio>
 
+#include "engine/buffer.h"
 #include "engine/tables.h"
 #include "token/token.h"
-
-constexpr int YYLMAX = 8192;          // longest text of one match, kept text included
-constexpr int YY_BUF_SIZE = 16384;    // the input buffer; it never grows
-constexpr int YY_READ_BUF_SIZE = 8192;
 
 extern FILE* yyin;   // input; standard input when null at the first call
 extern FILE* yyout;  // echo of unmatched bytes; standard output when null

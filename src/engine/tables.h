@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/buffer.h"
+
 namespace tarsel {
 
 enum RuleKind : uint8_t {
@@ -116,11 +118,6 @@ inline uint32_t next_state(const ScannerTables& t, uint32_t s, uint32_t cls) {
     uint32_t i = t.comb_base[s] + cls;
     return i < t.comb_size && t.comb_check[i] == s ? t.comb_next[i] : 0;
 }
-
-// The longest text a trailing context of a rule may match. The scanner
-// looks ahead of a match's start by the longest text a match may hold
-// (8,191 bytes) and this much more, and its buffer holds no more than that.
-constexpr uint32_t kMaxTrail = 8191;
 
 // The length of the head of a match of `len` bytes (trailing context
 // included) by rule entry e: one of the two lengths is fixed.
