@@ -226,10 +226,12 @@ vek_lex_object* record(int rec) {
 
 enum class Outcome { Reject, GoOn, Return };
 
-// Tells the observer of a traced build what became of a candidate.
-void trace_candidate(uint32_t rule, int len, tarsel::CandidateFate fate) {
+// Tells the observer of a traced build of a walk, a candidate or a fatal
+// error: trace(&tarsel::ScanTrace::walk, ...). Other builds have no observer.
+template <typename Hook, typename... Args>
+void trace(Hook hook, Args... args) {
     if constexpr (tarsel::kScanTrace)
-        if (yy_trace) yy_trace->candidate(rule, len, fate);
+        if (yy_trace) (yy_trace->*hook)(args...);
 }
 
 void yymore_() { more = true; }
@@ -396,6 +398,19 @@ Walk walk(const tarsel::ScannerTables& t) {
     return w;
 }
 
+// Empties the buffer and starts the reader afresh: nothing read, no text
+// kept. The epoch moves on, so no kept walk is replayed over bytes that are
+// gone (the next input may be longer, or, on a terminal, come after an end).
+// The start condition is the caller's: yyrestart and the end of the input
+// keep it, as flex does; yy_reset_scanner sets INITIAL.
+void reset_buffer() {
+    n_chars = text_begin = cur = next_pos = 0;
+    more = false;
+    reset_reader();
+    ++buffer_epoch;
+}
+
+// The first call of yylex: the default streams and the buffer.
 void start_scanner() {
     if (yyin == nullptr) yyin = stdin;
     if (yyout == nullptr) yyout = stdout;
@@ -405,10 +420,7 @@ void start_scanner() {
         state_stack.resize(kBufferCapacity + 1);
         kept_initial.stack.resize(kBufferCapacity + 1);
     }
-    n_chars = text_begin = cur = 0;
-    more = false;
-    reset_reader();
-    ++buffer_epoch;
+    reset_buffer();
     started = true;
 }
 
@@ -417,16 +429,12 @@ void start_scanner() {
 tarsel::ScanTrace* yy_trace = nullptr;
 
 void yy_reset_scanner() {
+    reset_buffer();
     start_condition = kInitial;
-    n_chars = text_begin = cur = next_pos = 0;
-    more = false;
-    reset_reader();
-    ++buffer_epoch;
-    kept_initial.walk.match_start = -1;
 }
 
 void yy_fatal_error(const char* msg) {
-    if constexpr (tarsel::kScanTrace) if (yy_trace) yy_trace->fatal(msg);
+    trace(&tarsel::ScanTrace::fatal, msg);
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", msg);
     std::exit(1);
@@ -436,12 +444,7 @@ int yy_start_condition() { return start_condition; }
 
 void yyrestart(FILE* file) {
     yyin = file;
-    if (started) {
-        n_chars = text_begin = cur = 0;
-        more = false;
-        reset_reader();
-        ++buffer_epoch;
-    }
+    reset_buffer();
 }
 
 int yylex() {
@@ -462,15 +465,11 @@ int yylex() {
         if (w.match_start == n_chars) {
             // Nothing is left to match: the end of the input.
             yywrap();
-            n_chars = text_begin = cur = 0;
-            more = false;
-            reset_reader();
+            reset_buffer();
             return 0;
         }
-        if constexpr (tarsel::kScanTrace)
-            if (yy_trace)
-                yy_trace->walk(start_condition, buf + w.match_start, n_chars - w.match_start,
-                               w.match_start - text_begin, w.stack, w.walked, w.cut, rd.done);
+        trace(&tarsel::ScanTrace::walk, start_condition, buf + w.match_start, n_chars - w.match_start,
+              w.match_start - text_begin, w.stack, w.walked, w.cut, rd.done);
 
         // The candidates, longest first, then in rule order. A match whose
         // head would not fit in yytext (`room` bytes or more) is no
@@ -486,15 +485,15 @@ int yylex() {
                 const tarsel::RuleEntry& e = t.rules[rule];
                 if (!all_fit && tarsel::head_length(e, len) >= room) {
                     too_long = true;
-                    trace_candidate(rule, len, tarsel::CandidateFate::TooLong);
+                    trace(&tarsel::ScanTrace::candidate, rule, len, tarsel::CandidateFate::TooLong);
                     continue;
                 }
                 // A candidate the gate refuses rejects before it reads its text.
                 if (t.ops[e.op_begin].code == tarsel::OP_GATE && !valid_scan()) {
-                    trace_candidate(rule, len, tarsel::CandidateFate::Gated);
+                    trace(&tarsel::ScanTrace::candidate, rule, len, tarsel::CandidateFate::Gated);
                     continue;
                 }
-                trace_candidate(rule, len, tarsel::CandidateFate::Taken);
+                trace(&tarsel::ScanTrace::candidate, rule, len, tarsel::CandidateFate::Taken);
                 int head = tarsel::head_length(e, len);
                 set_text(w.match_start + head);
                 next_pos = w.match_start + head;
