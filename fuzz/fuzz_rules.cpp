@@ -288,7 +288,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         parts[2].push_back('\0');
 
     rulec::RuleFile rf;
-    auto load = [&](const std::string& path, std::string* contents) {
+    auto load = [&](const std::string& path, std::string* contents, std::string*) {
         *contents = path == "index" ? parts[0] : parts[1];
         return true;
     };

@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-#include "engine/buffer.h"
-
 namespace tarsel {
 
 enum RuleKind : uint8_t {
@@ -109,7 +107,7 @@ struct ScannerTables {
     const char* strings;
     // The longest text a trailing context can match, over all rules: a walk
     // never needs to look further than the longest text plus this. At most
-    // kMaxTrail.
+    // kMaxTrail (engine/buffer.h).
     uint32_t max_trail;
 };
 

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,20 +36,31 @@ struct TempFile {
     ~TempFile() { std::remove(path.c_str()); }
 };
 
-// Reads a matrix file as -d does. The header check passes or ends the process.
-void load(const std::string& path) {
-    zzin = std::fopen(path.c_str(), "r");
-    ASSERT_NE(zzin, nullptr);
-    matrix_file_name = path.c_str();
+// Reads the matrix file open in `file` as -d does. The header check passes
+// or ends the process.
+void load(FILE* file, const char* name) {
+    ASSERT_NE(file, nullptr);
+    zzin = file;
+    matrix_file_name = name;
     ReadNumLabel();
     AllocateMatrix();
     ReadMatrix();
 }
 
+void load(const std::string& path) { load(std::fopen(path.c_str(), "r"), path.c_str()); }
+
 Cell cell(int line, int column) {
     Cell labels;
     for (const no_ma* n = AccedeMatrix(line, column); n != nullptr; n = n->ptr) labels.push_back(n->labelno_ma);
     return labels;
+}
+
+// Every cell, line by line.
+std::vector<Cell> all_cells() {
+    std::vector<Cell> cells;
+    for (int i = 0; i <= num_labels; ++i)
+        for (int j = 0; j <= num_labels; ++j) cells.push_back(cell(i, j));
+    return cells;
 }
 
 int non_empty_cells() {
@@ -207,6 +221,96 @@ TEST(ReaderDeath, TheEndOfTheFileEndsTheReading) {
             std::exit(0);
         },
         ExitedWithCode(0), "^$");
+}
+
+// A matrix file whose reading goes wrong, as a stdio stream: each read of it
+// gives at most 1,000 bytes, and the read that would start at byte `at`
+// fails with `error` instead: once when the error is EINTR (a signal
+// interrupted it), at every try otherwise.
+struct ReadFault {
+    const char* name;
+    std::size_t at;
+    int error;
+};
+
+int interruptions = 0;  // the interrupted reads of every faulty file so far
+
+// What the faulty file open last reads. It outlives the stream, which a
+// fatal error leaves open.
+struct FaultySource {
+    std::string text;
+    ReadFault fault;
+    std::size_t pos;
+    bool spent;  // an interruption comes once
+} faulty_source;
+
+FILE* open_faulty(const std::string& text, const ReadFault& fault) {
+    faulty_source = {text, fault, 0, false};
+    cookie_io_functions_t io{};
+    io.read = [](void*, char* buffer, std::size_t size) -> ssize_t {
+        FaultySource& s = faulty_source;
+        if (s.pos == s.fault.at && !s.spent) {
+            s.spent = s.fault.error == EINTR;
+            interruptions += s.spent;
+            errno = s.fault.error;
+            return -1;
+        }
+        const std::size_t n = std::min({size, std::size_t{1000}, s.text.size() - s.pos});
+        s.text.copy(buffer, n, s.pos);
+        s.pos += n;
+        return static_cast<ssize_t>(n);
+    };
+    return fopencookie(nullptr, "r", io);
+}
+
+// A file larger than the scanner's 16,384-byte buffer: every cell holds two
+// labels of its own.
+std::string large_matrix_text() {
+    std::vector<std::string> cells;
+    for (int k = 0; k < 49 * 49; ++k)
+        cells.push_back(std::to_string(k % 48 + 1) + " 1\n" + std::to_string(k % 47 + 1) + " 2\n");
+    return matrix_text(cells);
+}
+
+TEST_F(Reader, AnInterruptedReadIsTriedAgain) {
+    // The file ends right after its last end mark, so the scanner reads on
+    // until it meets the end of the file, which must not read as a failure.
+    std::string text = large_matrix_text();
+    text.pop_back();
+    ASSERT_GT(text.size(), 20000u);
+    EXPECT_EQ(load_text(text), "");
+    const std::vector<Cell> whole = all_cells();
+    FreeMatrix();
+    const ReadFault faults[] = {
+        {"before the first byte", 0, EINTR},
+        {"inside a read, after bytes of it", 1000, EINTR},
+        {"beyond the scanner's first buffer", 20000, EINTR},
+        {"at the end of the file", text.size(), EINTR},
+    };
+    for (const ReadFault& f : faults) {
+        SCOPED_TRACE(f.name);
+        const int before = interruptions;
+        load(open_faulty(text, f), "faulty");
+        EXPECT_EQ(interruptions, before + 1);
+        EXPECT_EQ(all_cells(), whole);
+        FreeMatrix();
+    }
+}
+
+TEST(ReaderDeath, AFailedReadEndsTheRun) {
+    // The message names the file and the error; status -1, as for every
+    // fatal error of the matrix file.
+    const std::string text = large_matrix_text();
+    const ReadFault faults[] = {
+        {"the first read", 0, EIO},
+        {"a read beyond the scanner's first buffer", 20000, EIO},
+        {"a read after bytes of it", 1000, ENOMEM},
+    };
+    for (const ReadFault& f : faults) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EXIT(load(open_faulty(text, f), "faulty.txt"), ExitedWithCode(255),
+                    "^tarsel: faulty\\.txt: " + std::string(std::strerror(f.error)) + "\n$");
+    }
 }
 
 // ---- matrix labels ---------------------------------------------------------

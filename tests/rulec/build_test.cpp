@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "memory_files.h"
 #include "rulec/build.h"
 #include "table_registry.h"
 
@@ -76,13 +78,7 @@ TEST(Build, FilesThroughALoader) {
         {"r/long.rules", frame + "  blank  " + std::string(32768, 'a') + "\n"},
     };
     std::vector<std::string> asked;
-    rulec::FileLoader load = [&](const std::string& path, std::string* contents) {
-        asked.push_back(path);
-        auto it = files.find(path);
-        if (it == files.end()) return false;
-        *contents = it->second;
-        return true;
-    };
+    rulec::FileLoader load = memory_loader(files, &asked);
     struct Row {
         const char* index;
         std::vector<std::string> asked;
@@ -94,8 +90,8 @@ TEST(Build, FilesThroughALoader) {
         {"r/none.index", {"r/none.index"}, "r/none.index: cannot open the rule index\n", nullptr},
         {"r/no-block.index", {"r/no-block.index", "r/none.rules"}, "r/none.rules: cannot open the block file\n",
          nullptr},
-        {"r/long.index", {"r/long.index", "r/long.rules"}, nullptr,
-         "r/long.rules:7: a fixed head of 32768 bytes does not fit the tables, which hold at most 32767\n"},
+        {"r/long.index", {"r/long.index", "r/long.rules"},
+         "r/long.rules:7: a fixed head of 32768 bytes does not fit the tables, which hold at most 32767\n", nullptr},
         {"r/index", {"r/index", "r/b.rules"}, nullptr, nullptr},
     };
     std::vector<long long> first_rules;
@@ -134,6 +130,85 @@ TEST(Build, FilesThroughALoader) {
         if (first_rules.empty()) first_rules = entries;
         EXPECT_EQ(entries, first_rules);
     }
+}
+
+// build_tables checks a rule file made any way, not only by the reader,
+// against what the tables and the runtime can hold: each fault is refused
+// with the line of its rule, and no tables are left.
+TEST(Build, RuleFilesMadeByHandAreChecked) {
+    const std::map<std::string, std::string> files = {
+        {"r/index", "conditions INITIAL FINISH_WORD DISCARD_ANALYSIS\nblock b.rules 4\n"},
+        {"r/b.rules",
+         "condition FINISH_WORD\n  frame  {W}*/{D}  finish_word\n"
+         "condition DISCARD_ANALYSIS\n  frame  {W}*/{D}  discard_analysis\n"
+         "condition INITIAL\n  frame  .  catch_all\n  immediate  ab/c  word=match return\n"},
+    };
+    rulec::RuleFile sound;
+    ASSERT_TRUE(rulec::read_rule_file("r/index", &sound, memory_loader(files)));
+    auto pattern = [](const std::string& text) {
+        rulec::Pattern p;
+        std::string error;
+        EXPECT_TRUE(rulec::parse_pattern(text, false, &p, &error)) << error;
+        return p;
+    };
+    // A chain of repeats deeper than the parser makes.
+    rulec::Regex deep;
+    deep.nodes.push_back({rulec::PatNode::SET, rulec::ByteSet().set('a'), {}});
+    for (int i = 0; i <= rulec::kMaxNesting; ++i) deep.nodes.push_back({rulec::PatNode::OPT, {}, {i}});
+    deep.root = static_cast<int>(deep.nodes.size()) - 1;
+    struct Row {
+        const char* what;
+        std::function<void(rulec::RuleFile*)> change;
+        std::string error;
+    };
+    rulec::Rule* last = nullptr;  // the rule on line 7
+    const std::string rule_line = "r/b.rules:7: ";
+    const Row rows[] = {
+        {"a trailing context with no longest match", [&](rulec::RuleFile*) { last->pattern = pattern("ab/c+"); },
+         rule_line + "a trailing context with no longest match: the scanner looks at most 8191 bytes past a match's text"},
+        {"a trailing context too long", [&](rulec::RuleFile*) { last->pattern = pattern("ab/" + std::string(8192, 'c')); },
+         rule_line + "a trailing context of up to 8192 bytes: the scanner looks at most 8191 bytes past a match's text"},
+        {"neither part fixed", [&](rulec::RuleFile*) { last->pattern = pattern("a+/c?"); },
+         rule_line + "either the head or the trailing context must have a fixed length"},
+        {"a fixed head too long", [&](rulec::RuleFile*) { last->pattern = pattern(std::string(32768, 'a')); },
+         rule_line + "a fixed head of 32768 bytes does not fit the tables, which hold at most 32767"},
+        {"too deep", [&](rulec::RuleFile*) { last->pattern.head = deep; }, rule_line + "a pattern nested more than 1000 deep"},
+        {"a child after its parent",
+         [&](rulec::RuleFile*) { last->pattern.head.nodes.back().kids.push_back(last->pattern.head.root); },
+         rule_line + "a pattern tree that is not well formed"},
+        {"a misnumbered rule", [&](rulec::RuleFile*) { last->number = 7; },
+         rule_line + "rule 4 is numbered 7: rules are numbered from 1 in their order"},
+        {"no such condition", [&](rulec::RuleFile*) { last->condition = 3; }, rule_line + "a rule of no declared condition"},
+        {"no such end condition",
+         [&](rulec::RuleFile*) {
+             last->end.kind = rulec::End::ON;
+             last->end.condition = -1;
+         },
+         rule_line + "an end in no declared condition"},
+        {"no such attribute",
+         [&](rulec::RuleFile*) {
+             rulec::Step st{};
+             st.kind = rulec::Step::SET;
+             st.attr = 1000;
+             last->steps.insert(last->steps.begin(), st);
+         },
+         rule_line + "a step on no known attribute"},
+        {"two conditions", [&](rulec::RuleFile* rf) { rf->conditions.resize(2); },
+         "r/index: 2 conditions: the tables hold from 3 (the runtime knows INITIAL, FINISH_WORD and "
+         "DISCARD_ANALYSIS by number) to 65536"},
+    };
+    rulec::BuiltTables built;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        rulec::RuleFile rf = sound;
+        last = &rf.rules.back();
+        r.change(&rf);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(rulec::build_tables(rf, &built));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), r.error + "\n");
+        EXPECT_EQ(built.tables.rules, nullptr);
+    }
+    EXPECT_TRUE(rulec::build_tables(sound, &built));
 }
 
 }  // namespace

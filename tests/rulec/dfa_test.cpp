@@ -6,11 +6,12 @@
 #include <map>
 #include <string>
 
+#include "memory_files.h"
 #include "rulec/dfa.h"
 
 namespace {
 
-TEST(Dfa, LimitsOfStatesAndSteps) {
+TEST(Dfa, LimitsOfStatesAndClosureMoves) {
     // In SC3, built last, a rule in every start set before the rule whose
     // states double with each [ab], and a rule after both.
     const std::map<std::string, std::string> files = {
@@ -25,36 +26,31 @@ TEST(Dfa, LimitsOfStatesAndSteps) {
          "  ending_complete  b  complete\n"},
     };
     rulec::RuleFile rf;
-    ASSERT_TRUE(rulec::read_rule_file("r/index", &rf, [&](const std::string& path, std::string* contents) {
-        auto it = files.find(path);
-        if (it == files.end()) return false;
-        *contents = it->second;
-        return true;
-    }));
+    ASSERT_TRUE(rulec::read_rule_file("r/index", &rf, memory_loader(files)));
     rulec::Dfa dfa;
     ASSERT_TRUE(rulec::build_dfa(rf, &dfa));
     const size_t states = dfa.trans.size();
-    const uint64_t steps = dfa.steps;
+    const uint64_t moves = dfa.moves;
     EXPECT_GT(states, 32u);
 
     struct Row {
         size_t states;
-        uint64_t steps;
+        uint64_t moves;
         std::string error;  // empty: built
     };
     const Row rows[] = {
-        {states, steps, ""},
-        {states - 1, steps, "r/b.rules:9: pattern too large: the automaton of condition SC3 needs more than " +
+        {states, moves, ""},
+        {states - 1, moves, "r/b.rules:9: pattern too large: the automaton of condition SC3 needs more than " +
                                 std::to_string(states - 1) + " states\n"},
-        {states, steps - 1, "r/b.rules:9: pattern too large: the automaton of condition SC3 needs more than " +
-                                std::to_string(steps - 1) + " steps to build\n"},
-        {3, steps, "r/b.rules:2: pattern too large: the automaton of condition FINISH_WORD needs more than 3 states\n"},
+        {states, moves - 1, "r/b.rules:9: pattern too large: the automaton of condition SC3 needs more than " +
+                                std::to_string(moves - 1) + " closure moves to build\n"},
+        {3, moves, "r/b.rules:2: pattern too large: the automaton of condition FINISH_WORD needs more than 3 states\n"},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(std::to_string(r.states) + " states, " + std::to_string(r.steps) + " steps");
+        SCOPED_TRACE(std::to_string(r.states) + " states, " + std::to_string(r.moves) + " closure moves");
         rulec::DfaLimits limits;
         limits.states = r.states;
-        limits.steps = r.steps;
+        limits.moves = r.moves;
         testing::internal::CaptureStderr();
         bool ok = rulec::build_dfa(rf, &dfa, limits);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), r.error);

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "dfa.h"
+#include "limits.h"
 
 namespace rulec {
 
@@ -38,8 +39,10 @@ struct Compiled {
     uint32_t max_trail = 0;                // see ScannerTables
 };
 
-// Every value is stored through check(), which reports a value that does
-// not fit its field at the line of the rule being compiled.
+// Every value that the rule's own parts do not bound is stored through
+// check(), which reports a value that does not fit its field at the line of
+// the rule being compiled. Without tables to compile into, the builder only
+// lays out programs, to count their steps.
 class ActionBuilder {
 public:
     explicit ActionBuilder(Compiled* c) : c_(c) {}
@@ -70,6 +73,10 @@ public:
             const std::string* str = nullptr) {
         tarsel::Op o{};
         o.code = code;
+        if (!c_) {
+            p->push_back(o);
+            return;
+        }
         check(&o.rec, rec, "a record number");
         check(&o.attr, attr, "an attribute number");
         check(&o.value, value, "a value");
@@ -228,6 +235,8 @@ Comb pack_comb(const Dfa& dfa) {
 }
 
 // The rule entries and their programs; false when a value does not fit.
+// The rule file has passed check_rule_file: every length, condition and
+// step count fits its field.
 bool compile_actions(const RuleFile& rf, Compiled* c) {
     ActionBuilder b(c);
     c->rules.resize(rf.rules.size() + 1);
@@ -236,14 +245,11 @@ bool compile_actions(const RuleFile& rf, Compiled* c) {
         std::vector<tarsel::Op> p = b.program(r);
         tarsel::RuleEntry& e = c->rules[r.number];
         b.check(&e.op_begin, static_cast<long long>(b.intern_program(p)), "an action at step", " of the actions");
-        b.check(&e.op_count, static_cast<long long>(p.size()), "an action of", " steps");
-        b.check(&e.head_len, fixed_length(r.pattern.head), "a fixed head of", " bytes");
-        b.check(&e.trail_len, r.pattern.has_trail ? fixed_length(r.pattern.trail) : 0, "a fixed trailing context of",
-                " bytes");
-        b.check(&e.condition, r.condition, "a condition numbered");
+        e.op_count = static_cast<uint16_t>(p.size());
+        e.head_len = static_cast<int16_t>(fixed_length(r.pattern.head));
+        e.trail_len = static_cast<int16_t>(r.pattern.has_trail ? fixed_length(r.pattern.trail) : 0);
+        e.condition = static_cast<uint16_t>(r.condition);
         e.kind = r.kind;
-        // The rule reader refuses a trailing context with no longest match,
-        // and one longer than kMaxTrail.
         if (r.pattern.has_trail)
             c->max_trail = std::max(c->max_trail, static_cast<uint32_t>(max_length(r.pattern.trail)));
     }
@@ -257,11 +263,13 @@ bool build_tables(const RuleFile& rf, BuiltTables* out) {
     // Until the end, and after a failure, the object holds no tables. The
     // automaton is built after a failed action too, for its own errors.
     t.tables = tarsel::ScannerTables{};
+    if (!check_rule_file(rf)) return false;
     Compiled c;
     bool ok = compile_actions(rf, &c);
     Dfa dfa;
     if (!build_dfa(rf, &dfa)) return false;
     Comb comb = pack_comb(dfa);
+    t.closure_moves = dfa.moves;
 
     t.byte_class.assign(dfa.byte_class, dfa.byte_class + 256);
     t.condition_start = dfa.condition_start;
@@ -315,5 +323,7 @@ bool build_tables(const RuleFile& rf, BuiltTables* out) {
     t.tables = st;
     return true;
 }
+
+size_t action_steps(const Rule& r) { return ActionBuilder(nullptr).program(r).size(); }
 
 }  // namespace rulec

@@ -29,6 +29,7 @@ struct BuiltTables {
     std::vector<tarsel::RuleEntry> rules;          // [rules + 1]
     std::vector<tarsel::Op> ops;
     std::string strings;
+    uint64_t closure_moves = 0;  // that the automaton took to build
     tarsel::ScannerTables tables{};  // valid while this object lives and is not moved or copied
 
     BuiltTables() = default;
@@ -36,9 +37,13 @@ struct BuiltTables {
     BuiltTables& operator=(const BuiltTables&) = delete;
 };
 
-// Builds the automaton (with its limit), the action programs (with the field
-// checks) and the packed transitions; prints "file:line: message" errors to
-// stderr and returns false on any, leaving out->tables all zero.
+// Checks the rule file against what the tables can hold (limits.h), then
+// builds the automaton (with its limits), the action programs and the packed
+// transitions; prints "file:line: message" errors to stderr and returns
+// false on any, leaving out->tables all zero.
 bool build_tables(const RuleFile& rf, BuiltTables* out);
+
+// The steps of a rule's action in the tables, its kind's own counted.
+size_t action_steps(const Rule& r);
 
 }  // namespace rulec

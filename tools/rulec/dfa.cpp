@@ -167,15 +167,15 @@ bool build_dfa(const RuleFile& rf, Dfa* out, const DfaLimits& limits) {
     }
 
     // Epsilon closure with a visit stamp. Each state the closure starts from
-    // and each epsilon move it looks at is a step of the construction.
+    // and each epsilon move it looks at is a closure move of the construction.
     std::vector<uint32_t> stamp(nfa.states.size(), 0);
     uint32_t epoch = 0;
     std::vector<uint32_t> stack;
-    uint64_t& steps = dfa.steps;
+    uint64_t& moves = dfa.moves;
     auto closure = [&](std::vector<uint32_t>& set) {
         ++epoch;
         stack.assign(set.begin(), set.end());
-        steps += stack.size();
+        moves += stack.size();
         set.clear();
         while (!stack.empty()) {
             uint32_t s = stack.back();
@@ -187,7 +187,7 @@ bool build_dfa(const RuleFile& rf, Dfa* out, const DfaLimits& limits) {
             if (st.set >= 0 || st.accept) set.push_back(s);
             for (uint32_t e : st.eps)
                 if (stamp[e] != epoch) stack.push_back(e);
-            steps += st.eps.size();
+            moves += st.eps.size();
         }
         std::sort(set.begin(), set.end());
     };
@@ -214,10 +214,8 @@ bool build_dfa(const RuleFile& rf, Dfa* out, const DfaLimits& limits) {
     // Past a limit the construction stops, naming the rule that owns the
     // most pattern states of the set just made: the likeliest cause of the
     // growth.
-    auto too_large = [&](const std::vector<uint32_t>& set, int condition) {
+    auto too_large = [&](const std::vector<uint32_t>& set, int condition, const std::string& what) {
         const Rule& r = rf.rules[owners.most(set)];
-        std::string what = steps > limits.steps ? std::to_string(limits.steps) + " steps to build"
-                                                : std::to_string(limits.states) + " states";
         std::fprintf(stderr, "%s:%d: pattern too large: the automaton of condition %s needs more than %s\n",
                      r.file.c_str(), r.line, rf.conditions[condition].c_str(), what.c_str());
         return false;
@@ -227,9 +225,10 @@ bool build_dfa(const RuleFile& rf, Dfa* out, const DfaLimits& limits) {
     auto add_state = [&](std::vector<uint32_t>&& set, int condition, uint32_t* id) {
         *id = 0;
         if (set.empty()) return true;
-        if (steps > limits.steps) return too_large(set, condition);
+        if (moves > limits.moves)
+            return too_large(set, condition, std::to_string(limits.moves) + " closure moves to build");
         *id = intern(std::move(set));
-        if (sets.size() > limits.states) return too_large(sets.back(), condition);
+        if (sets.size() > limits.states) return too_large(sets.back(), condition, std::to_string(limits.states) + " states");
         return true;
     };
 

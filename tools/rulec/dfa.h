@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "limits.h"
 #include "ruledata.h"
 
 namespace rulec {
@@ -17,18 +18,16 @@ struct Dfa {
     std::vector<uint32_t> condition_start;
     std::vector<std::vector<std::pair<uint16_t, uint32_t>>> trans;  // per state, sorted by class
     std::vector<std::vector<uint32_t>> accept;                      // per state, rule numbers ascending
-    uint64_t steps = 0;                                             // of the construction (see DfaLimits)
+    uint64_t moves = 0;                                             // of the construction (see DfaLimits)
 };
 
 // The limits of the automaton: its states (the dead state counted), and the
-// steps of its construction, one for each pattern state that a closure takes
-// up and each epsilon move it follows. The steps bound the time of the
-// construction and the memory of its state sets, which a count of states
-// alone does not: one state may hold a great many pattern states. The rule
-// data needs 64,717 states and 500,899 steps.
+// closure moves of its construction, one for each pattern state that a
+// closure takes up and each epsilon move it follows (see limits.h; rulec
+// --stats prints both figures).
 struct DfaLimits {
-    size_t states = 1000000;
-    uint64_t steps = 8000000;
+    size_t states = kMaxStates;
+    uint64_t moves = kMaxMoves;
 };
 
 // Builds the automaton of every condition. Deterministic: the same rules give

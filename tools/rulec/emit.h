@@ -7,7 +7,8 @@
 
 namespace rulec {
 
-// The C++ source of the tables under the given symbol name.
+// The C++ source of the tables under the given symbol name, which passes
+// is_symbol_name (names.h); source_name, the rule index, goes into a comment.
 std::string emit_tables(const BuiltTables& t, const std::string& name, const std::string& source_name);
 
 // Bytes the tables take in memory.

@@ -1,15 +1,19 @@
 // rulec: the rule compiler. Reads the rule folder's index and block files,
 // checks the counts, builds the scanner tables and writes them as C++ source;
 // --list and --stats print the rules and their counts for review.
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "build.h"
 #include "emit.h"
+#include "names.h"
 #include "ruledata.h"
 
 using namespace rulec;
@@ -20,7 +24,8 @@ void usage() {
     std::fputs(
         "usage: rulec INDEX [-o OUTPUT.cpp] [--name SYMBOL] [--list] [--stats]\n"
         "  -o FILE     write the scanner tables as C++ source\n"
-        "  --name SYM  the symbol of the tables (default tarsel_scanner_tables)\n"
+        "  --name SYM  the symbol of the tables (default tarsel_scanner_tables): a C++\n"
+        "              identifier, not a keyword, nor reserved, nor a name of <cstdint>\n"
         "  --list      print every rule, one line each, tab-separated\n"
         "  --stats     print the counts per block and per kind\n",
         stderr);
@@ -34,16 +39,17 @@ bool check_counts(const RuleFile& rf, bool print) {
     if (print) std::printf("%-45s %8s %8s  %s\n", "block", "rules", "expected", "status");
     for (const Block& b : rf.blocks) {
         const char* status = "ok";
-        if (b.status == Block::ABSENT) {
+        if (b.past_line > 0) {
+            // Its reading stopped at the first row past the count.
+            status = "TOO MANY";
+            ok = false;
+            all_complete = false;
+        } else if (b.status == Block::ABSENT) {
             status = "absent";
             all_complete = false;
         } else if (b.status == Block::PARTIAL) {
             status = "partial";
             all_complete = false;
-            if (b.rule_count > b.expected) {
-                status = "TOO MANY";
-                ok = false;
-            }
         } else if (b.rule_count != b.expected) {
             status = "MISMATCH";
             ok = false;
@@ -52,9 +58,9 @@ bool check_counts(const RuleFile& rf, bool print) {
         if (!print && std::strcmp(status, "MISMATCH") == 0)
             std::fprintf(stderr, "%s:%d: %s holds %d rules, the index says %d\n", rf.index.c_str(), b.line,
                          b.file.c_str(), b.rule_count, b.expected);
-        if (!print && std::strcmp(status, "TOO MANY") == 0)
-            std::fprintf(stderr, "%s:%d: %s holds %d rules, more than the %d of the index\n", rf.index.c_str(),
-                         b.line, b.file.c_str(), b.rule_count, b.expected);
+        if (!print && b.past_line > 0)
+            std::fprintf(stderr, "%s:%d: a rule past the %d that the index gives the block (%s:%d)\n",
+                         b.path.c_str(), b.past_line, b.expected, rf.index.c_str(), b.line);
     }
     std::map<std::string, int> kinds;
     int gate = 0;
@@ -93,6 +99,24 @@ bool check_counts(const RuleFile& rf, bool print) {
     return ok;
 }
 
+// The file that the run reads and that `output` (or the temporary file it
+// is written through) would overwrite, by any path: the message that names
+// it, or empty.
+std::string output_clash(const std::string& output, const std::string& tmp,
+                         const std::vector<std::pair<std::string, const char*>>& read) {
+    struct stat out_st {}, tmp_st {};
+    const bool have_out = stat(output.c_str(), &out_st) == 0;
+    const bool have_tmp = stat(tmp.c_str(), &tmp_st) == 0;
+    for (const auto& [path, what] : read) {
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0) continue;
+        auto same = [&](const struct stat& o) { return o.st_dev == st.st_dev && o.st_ino == st.st_ino; };
+        if ((have_out && same(out_st)) || (have_tmp && same(tmp_st)))
+            return "rulec: " + path + ": " + what + " is output file";
+    }
+    return "";
+}
+
 void list_rules(const RuleFile& rf) {
     for (const Rule& r : rf.rules) {
         std::printf("%d\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", r.number, rf.conditions[r.condition].c_str(),
@@ -122,9 +146,29 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
+    std::string why;
+    if (!is_symbol_name(name, &why)) {
+        std::fprintf(stderr, "rulec: --name '%s': %s\n", shown_text(name).c_str(), why.c_str());
+        usage();
+        return 2;
+    }
     auto t0 = std::chrono::steady_clock::now();
     RuleFile rf;
-    if (!read_rule_file(index, &rf)) return 1;
+    // Every file the run reads, which no output may overwrite.
+    std::vector<std::pair<std::string, const char*>> read;
+    auto load = [&](const std::string& path, std::string* contents, std::string* read_error) {
+        read.emplace_back(path, read.empty() ? "rule index" : "block file");
+        return load_file(path, contents, read_error);
+    };
+    if (!read_rule_file(index, &rf, load)) return 1;
+    const std::string tmp = output + ".tmp";
+    if (!output.empty()) {
+        std::string clash = output_clash(output, tmp, read);
+        if (!clash.empty()) {
+            std::fprintf(stderr, "%s\n", clash.c_str());
+            return 1;
+        }
+    }
     if (list) list_rules(rf);
     bool counts_ok = check_counts(rf, stats);
     if (!counts_ok && !stats) return 1;
@@ -137,7 +181,6 @@ int main(int argc, char** argv) {
     if (!output.empty()) {
         if (!counts_ok) return 1;
         std::string src = emit_tables(built, name, index);
-        std::string tmp = output + ".tmp";
         std::ofstream out(tmp, std::ios::binary);
         out << src;
         out.close();
@@ -151,8 +194,10 @@ int main(int argc, char** argv) {
         size_t transitions = 0;
         for (uint32_t s = 0; s < t.comb_size; ++s) transitions += t.comb_check[s] != kFreeSlot;
         double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        std::printf("\nautomaton: %u states, %zu transitions, %u byte classes, %zu steps, %zu string bytes\n",
-                    t.num_states, transitions, t.num_classes, built.ops.size(), built.strings.size());
+        std::printf("\nautomaton: %u states, %zu transitions, %u byte classes, %llu closure moves to build; "
+                    "%zu steps, %zu string bytes\n",
+                    t.num_states, transitions, t.num_classes, static_cast<unsigned long long>(built.closure_moves),
+                    built.ops.size(), built.strings.size());
         std::printf("tables: %zu bytes; built in %.2f s\n", table_bytes(built), secs);
     }
     return counts_ok ? 0 : 1;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "token/separators.h"
 
@@ -62,66 +63,193 @@ size_t class_end(const std::string& s, size_t open) {
     return std::string::npos;
 }
 
+// The measures of the operators, shared by the parser's measuring pass and
+// the measure of a tree, so that both give the same figures.
+Measure set_measure(const ByteSet& s) {
+    Measure m;
+    m.shortest = m.longest = 1;
+    m.matchable = s.any();
+    m.states = m.matchable ? 2 : 1;  // the set's state, and the one it leads to
+    return m;
+}
+
+Measure repeat_measure(PatNode::Kind k, const Measure& kid) {
+    Measure m;
+    m.depth = kid.depth + 1;
+    // A repeat adds a state before its operand and one after it; the one
+    // after a PLUS is reached only through a match of the operand.
+    m.matchable = k != PatNode::PLUS || kid.matchable;
+    m.states = kid.states + 1 + (m.matchable ? 1 : 0);
+    if (k == PatNode::OPT) {
+        m.longest = kid.longest;
+    } else {
+        // Unbounded unless the operand matches only the empty text.
+        m.shortest = k == PatNode::PLUS ? kid.shortest : 0;
+        m.longest = kid.longest == 0 ? 0 : -1;
+    }
+    return m;
+}
+
+// The operands of a concatenation or an alternative, folded one by one.
+struct Operands {
+    Measure all;
+    size_t count = 0;
+};
+
+void push_cat(Operands* o, const Measure& m) {
+    Measure& a = o->all;
+    if (o->count++ == 0) {
+        a = m;
+        return;
+    }
+    a.shortest += m.shortest;
+    a.longest = a.longest < 0 || m.longest < 0 ? -1 : a.longest + m.longest;
+    a.depth = std::max(a.depth, m.depth);
+    // Nothing after an operand that matches no text is reached.
+    if (a.matchable) a.states += m.states;
+    a.matchable = a.matchable && m.matchable;
+}
+
+void push_alt(Operands* o, const Measure& m) {
+    Measure& a = o->all;
+    if (o->count++ == 0) {
+        a = m;
+        return;
+    }
+    a.shortest = std::min(a.shortest, m.shortest);
+    a.longest = a.longest < 0 || m.longest < 0 ? -1 : std::max(a.longest, m.longest);
+    a.depth = std::max(a.depth, m.depth);
+    a.states += m.states;
+    a.matchable = a.matchable || m.matchable;
+}
+
+// The measure of a concatenation or an alternative of o's operands. The
+// parser makes no node of a single operand (nor of none: the empty text).
+Measure finish(const Operands& o, PatNode::Kind k, bool node) {
+    if (o.count == 0 && !node) return Measure();
+    Measure m = o.all;
+    if (!node) return m;
+    ++m.depth;
+    // An alternative adds a state before its operands and one after them.
+    if (k == PatNode::ALT) m.states += 1 + (m.matchable ? 1 : 0);
+    return m;
+}
+
+// The parser builds through one of two builders: TreeBuilder makes the
+// tree; MeasureBuilder only measures, holding nothing but the measures of
+// the operands being read, so that a pattern far too long for the tables is
+// known to be before its tree takes any memory.
+class TreeBuilder {
+public:
+    using Node = int;
+    using Seq = std::vector<int>;
+
+    explicit TreeBuilder(Regex* re) : re_(re) {}
+
+    int depth(int n) const { return depth_[n]; }
+    int set(const ByteSet& s) { return add(PatNode{PatNode::SET, s, {}}); }
+    int empty() { return add(PatNode{PatNode::EMPTY, {}, {}}); }
+    int repeat(PatNode::Kind k, int n) { return add(PatNode{k, {}, {n}}); }
+    void push_cat(Seq* s, int n) { s->push_back(n); }
+    void push_alt(Seq* s, int n) { s->push_back(n); }
+    int cat(Seq* s) { return join(PatNode::CAT, s); }
+    int alt(Seq* s) { return join(PatNode::ALT, s); }
+    void set_root(int n) { re_->root = n; }
+
+private:
+    int join(PatNode::Kind k, Seq* s) {
+        if (s->empty()) return empty();
+        if (s->size() == 1) return s->front();
+        return add(PatNode{k, {}, std::move(*s)});
+    }
+    int add(PatNode n) {
+        int d = 0;
+        for (int k : n.kids) d = std::max(d, depth_[k] + 1);
+        re_->nodes.push_back(std::move(n));
+        depth_.push_back(d);
+        return static_cast<int>(re_->nodes.size()) - 1;
+    }
+    Regex* re_;
+    std::vector<int> depth_;  // of each node
+};
+
+class MeasureBuilder {
+public:
+    using Node = Measure;
+    using Seq = Operands;
+
+    explicit MeasureBuilder(Measure* out) : out_(out) {}
+
+    int depth(const Measure& m) const { return m.depth; }
+    Measure set(const ByteSet& s) { return set_measure(s); }
+    Measure empty() { return Measure(); }
+    Measure repeat(PatNode::Kind k, const Measure& m) { return repeat_measure(k, m); }
+    void push_cat(Seq* s, const Measure& m) { rulec::push_cat(s, m); }
+    void push_alt(Seq* s, const Measure& m) { rulec::push_alt(s, m); }
+    Measure cat(Seq* s) { return finish(*s, PatNode::CAT, s->count > 1); }
+    Measure alt(Seq* s) { return finish(*s, PatNode::ALT, s->count > 1); }
+    void set_root(const Measure& m) { *out_ = m; }
+
+private:
+    Measure* out_;
+};
+
+template <class Builder>
 class Parser {
 public:
-    Parser(const std::string& text, bool blank_sep, Regex* re, std::string* display)
-        : s_(text), blank_sep_(blank_sep), re_(re), disp_(display) {}
+    using Node = typename Builder::Node;
+
+    Parser(const std::string& text, bool blank_sep, Builder* b, std::string* display)
+        : s_(text), blank_sep_(blank_sep), b_(b), disp_(display) {}
 
     bool run(std::string* error) {
-        int root = parse_alt();
+        Node root = parse_alt();
         if (ok_ && pos_ != s_.size()) fail(std::string("unexpected '") + s_[pos_] + "'");
         if (!ok_) {
             *error = err_;
             return false;
         }
-        re_->root = root;
+        b_->set_root(root);
         return true;
     }
 
 private:
-    // Every node is added here, so the depth of the tree is known as it
-    // grows; a node deeper than kMaxNesting is refused.
-    int add(PatNode n) {
-        int d = 0;
-        for (int k : n.kids) d = std::max(d, depth_[k] + 1);
-        if (d > kMaxNesting) fail("operators nested more than " + std::to_string(kMaxNesting) + " deep");
-        re_->nodes.push_back(std::move(n));
-        depth_.push_back(d);
-        return static_cast<int>(re_->nodes.size()) - 1;
+    // Every operator passes through here, so the depth of the tree is known
+    // as it grows; a node deeper than kMaxNesting is refused.
+    Node checked(Node n) {
+        if (b_->depth(n) > kMaxNesting) fail("operators nested more than " + std::to_string(kMaxNesting) + " deep");
+        return n;
     }
-    int add_set(const ByteSet& s) { return add(PatNode{PatNode::SET, s, {}}); }
     void fail(const std::string& m) {
         if (ok_) err_ = m + " in pattern \"" + s_ + "\"";
         ok_ = false;
     }
     bool at_end() const { return pos_ >= s_.size(); }
 
-    int parse_alt() {
-        std::vector<int> alts{parse_cat()};
+    Node parse_alt() {
+        typename Builder::Seq alts;
+        b_->push_alt(&alts, parse_cat());
         while (ok_ && !at_end() && s_[pos_] == '|') {
             ++pos_;
             *disp_ += '|';
-            alts.push_back(parse_cat());
+            b_->push_alt(&alts, parse_cat());
         }
-        if (alts.size() == 1) return alts[0];
-        return add(PatNode{PatNode::ALT, {}, alts});
+        return checked(b_->alt(&alts));
     }
 
-    int parse_cat() {
-        std::vector<int> items;
-        while (ok_ && !at_end() && s_[pos_] != '|' && s_[pos_] != ')') items.push_back(parse_repeat());
-        if (items.empty()) return add(PatNode{PatNode::EMPTY, {}, {}});
-        if (items.size() == 1) return items[0];
-        return add(PatNode{PatNode::CAT, {}, items});
+    Node parse_cat() {
+        typename Builder::Seq items;
+        while (ok_ && !at_end() && s_[pos_] != '|' && s_[pos_] != ')') b_->push_cat(&items, parse_repeat());
+        return checked(b_->cat(&items));
     }
 
-    int parse_repeat() {
-        int n = s_[pos_] == '(' ? parse_group() : parse_atom();
+    Node parse_repeat() {
+        Node n = s_[pos_] == '(' ? parse_group() : parse_atom();
         while (ok_ && !at_end() && (s_[pos_] == '*' || s_[pos_] == '+' || s_[pos_] == '?')) {
             char op = s_[pos_++];
             *disp_ += op;
             PatNode::Kind k = op == '*' ? PatNode::STAR : op == '+' ? PatNode::PLUS : PatNode::OPT;
-            n = add(PatNode{k, {}, {n}});
+            n = checked(b_->repeat(k, n));
         }
         return n;
     }
@@ -156,15 +284,15 @@ private:
     // The parser recurses once per open group, through parse_alt,
     // parse_cat, parse_repeat and this; parse_atom, with the larger frame,
     // is no part of the recursion.
-    int parse_group() {
+    Node parse_group() {
         if (groups_ == kMaxNesting) {
             fail("groups nested more than " + std::to_string(kMaxNesting) + " deep");
-            return add(PatNode{PatNode::EMPTY, {}, {}});
+            return b_->empty();
         }
         ++pos_;
         *disp_ += '(';
         ++groups_;
-        int n = parse_alt();
+        Node n = parse_alt();
         --groups_;
         if (at_end() || s_[pos_] != ')') {
             fail("missing ')'");
@@ -177,7 +305,7 @@ private:
     }
 
     // Any atom but a group.
-    int parse_atom() {
+    Node parse_atom() {
         char c = s_[pos_];
         switch (c) {
             case '[':
@@ -186,47 +314,44 @@ private:
                 size_t close = s_.find('}', pos_);
                 if (close == std::string::npos) {
                     fail("missing '}'");
-                    return add(PatNode{PatNode::EMPTY, {}, {}});
+                    return b_->empty();
                 }
                 std::string name = s_.substr(pos_ + 1, close - pos_ - 1);
                 *disp_ += s_.substr(pos_, close - pos_ + 1);
                 pos_ = close + 1;
-                if (name == "D") return add_set(set_delimiters());
-                if (name == "B") return add_set(set_separators());
-                if (name == "W") return add_set(set_word_bytes());
+                if (name == "D") return b_->set(set_delimiters());
+                if (name == "B") return b_->set(set_separators());
+                if (name == "W") return b_->set(set_word_bytes());
                 fail("unknown byte set {" + name + "}");
-                return add(PatNode{PatNode::EMPTY, {}, {}});
+                return b_->empty();
             }
             case '.':
                 ++pos_;
                 *disp_ += '.';
-                return add_set(set_any());
+                return b_->set(set_any());
             case '"': {
                 ++pos_;
-                std::vector<int> items;
+                typename Builder::Seq items;
                 while (!at_end() && s_[pos_] != '"') {
                     unsigned char b;
                     if (!read_byte(&b)) break;
-                    items.push_back(add_set(byte_folded(b)));
+                    b_->push_cat(&items, b_->set(byte_folded(b)));
                 }
                 if (at_end()) {
                     fail("missing closing '\"'");
-                    return add(PatNode{PatNode::EMPTY, {}, {}});
+                    return b_->empty();
                 }
                 ++pos_;
-                if (items.empty()) return add(PatNode{PatNode::EMPTY, {}, {}});
-                if (items.size() == 1) return items[0];
-                return add(PatNode{PatNode::CAT, {}, items});
+                return checked(b_->cat(&items));
             }
             case ' ':
                 if (blank_sep_) {
                     ++pos_;
                     *disp_ += ' ';
-                    int b = add_set(set_separators());
-                    return add(PatNode{PatNode::PLUS, {}, {b}});
+                    return b_->repeat(PatNode::PLUS, b_->set(set_separators()));
                 }
                 fail("a blank (write \\  or \" \" for a blank byte)");
-                return add(PatNode{PatNode::EMPTY, {}, {}});
+                return b_->empty();
             case '*':
             case '+':
             case '?':
@@ -234,16 +359,16 @@ private:
             case '}':
                 fail(std::string("misplaced '") + c + "'");
                 ++pos_;
-                return add(PatNode{PatNode::EMPTY, {}, {}});
+                return b_->empty();
             default: {
                 unsigned char b;
                 read_byte(&b);
-                return add_set(byte_folded(b));
+                return b_->set(byte_folded(b));
             }
         }
     }
 
-    int parse_class() {
+    Node parse_class() {
         size_t start = pos_;
         size_t close = class_end(s_, start);
         size_t stop = close == std::string::npos ? s_.size() : close;
@@ -271,22 +396,21 @@ private:
         disp_ = saved;
         if (close == std::string::npos) {
             fail("missing ']'");
-            return add(PatNode{PatNode::EMPTY, {}, {}});
+            return b_->empty();
         }
         pos_ = close + 1;
         for (size_t i = start; i < pos_; ++i)
             *disp_ += static_cast<char>(std::tolower(static_cast<unsigned char>(s_[i])));
         if (negate) set.flip();
-        return add_set(set);
+        return b_->set(set);
     }
 
     const std::string& s_;
     bool blank_sep_;
-    Regex* re_;
+    Builder* b_;
     std::string* disp_;
     size_t pos_ = 0;
-    int groups_ = 0;          // groups open at pos_
-    std::vector<int> depth_;  // of each node: 0 for a byte set or the empty text
+    int groups_ = 0;  // groups open at pos_
     bool ok_ = true;
     std::string err_;
 };
@@ -316,94 +440,121 @@ size_t find_trail_slash(const std::string& s) {
     return std::string::npos;
 }
 
+// The head and the trailing context of a pattern's text; false with the
+// error when the text has two contexts or an empty one.
+bool split_pattern(const std::string& text, std::string* head, std::string* trail, bool* has_trail,
+                   std::string* error) {
+    size_t slash = find_trail_slash(text);
+    *head = text.substr(0, slash);
+    *has_trail = slash != std::string::npos;
+    trail->clear();
+    if (!*has_trail) return true;
+    *trail = text.substr(slash + 1);
+    if (trail->empty()) {
+        *error = "an empty trailing context in pattern \"" + text + "\"";
+        return false;
+    }
+    if (find_trail_slash(*trail) != std::string::npos) {
+        *error = "two trailing contexts in pattern \"" + text + "\"";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool parse_regex(const std::string& text, bool blank_is_separator, Regex* out, std::string* display,
                  std::string* error) {
     *out = Regex();
     display->clear();
-    Parser p(text, blank_is_separator, out, display);
+    TreeBuilder b(out);
+    Parser<TreeBuilder> p(text, blank_is_separator, &b, display);
     return p.run(error);
 }
 
 bool parse_pattern(const std::string& text, bool blank_is_separator, Pattern* out, std::string* error) {
     *out = Pattern();
-    size_t slash = find_trail_slash(text);
-    std::string head = text.substr(0, slash);
+    std::string head, trail;
+    if (!split_pattern(text, &head, &trail, &out->has_trail, error)) return false;
     if (!parse_regex(head, blank_is_separator, &out->head, &out->head_text, error)) return false;
-    if (slash != std::string::npos) {
-        out->has_trail = true;
-        std::string trail = text.substr(slash + 1);
-        if (trail.empty()) {
-            *error = "an empty trailing context in pattern \"" + text + "\"";
-            return false;
+    return !out->has_trail || parse_regex(trail, blank_is_separator, &out->trail, &out->trail_text, error);
+}
+
+bool measure_regex(const std::string& text, bool blank_is_separator, Measure* out, std::string* error) {
+    *out = Measure();
+    std::string display;  // not kept
+    MeasureBuilder b(out);
+    Parser<MeasureBuilder> p(text, blank_is_separator, &b, &display);
+    return p.run(error);
+}
+
+bool measure_pattern(const std::string& text, bool blank_is_separator, Measure* head, Measure* trail,
+                     bool* has_trail, std::string* error) {
+    *head = *trail = Measure();
+    std::string head_text, trail_text;
+    if (!split_pattern(text, &head_text, &trail_text, has_trail, error)) return false;
+    if (!measure_regex(head_text, blank_is_separator, head, error)) return false;
+    return !*has_trail || measure_regex(trail_text, blank_is_separator, trail, error);
+}
+
+Measure measure_concat(const Measure& head, const Measure& trail) {
+    Operands o;
+    push_cat(&o, head);
+    push_cat(&o, trail);
+    return finish(o, PatNode::CAT, true);
+}
+
+bool well_formed(const Regex& re) {
+    if (re.root < 0) return re.root == -1 && re.nodes.empty();
+    if (static_cast<size_t>(re.root) >= re.nodes.size()) return false;
+    for (size_t i = 0; i < re.nodes.size(); ++i) {
+        const PatNode& n = re.nodes[i];
+        size_t want_min = 1, want_max = 1;  // STAR, PLUS, OPT
+        switch (n.kind) {
+            case PatNode::SET:
+            case PatNode::EMPTY: want_min = want_max = 0; break;
+            case PatNode::CAT:
+            case PatNode::ALT: want_max = SIZE_MAX; break;
+            case PatNode::STAR:
+            case PatNode::PLUS:
+            case PatNode::OPT: break;
+            default: return false;
         }
-        if (find_trail_slash(trail) != std::string::npos) {
-            *error = "two trailing contexts in pattern \"" + text + "\"";
-            return false;
-        }
-        if (!parse_regex(trail, blank_is_separator, &out->trail, &out->trail_text, error)) return false;
+        if (n.kids.size() < want_min || n.kids.size() > want_max) return false;
+        for (int k : n.kids)
+            if (k < 0 || static_cast<size_t>(k) >= i) return false;
     }
     return true;
 }
 
-namespace {
-
-// The shortest and the longest match of a node; longest is -1 when there is
-// no longest.
-struct Lengths {
-    int shortest;
-    int longest;
-};
-
-Lengths lengths(const Regex& re, int node) {
-    const PatNode& n = re.nodes[node];
-    switch (n.kind) {
-        case PatNode::SET:
-            return {1, 1};
-        case PatNode::EMPTY:
-            return {0, 0};
-        case PatNode::CAT: {
-            Lengths total{0, 0};
-            for (int k : n.kids) {
-                Lengths l = lengths(re, k);
-                total.shortest += l.shortest;
-                total.longest = total.longest < 0 || l.longest < 0 ? -1 : total.longest + l.longest;
+Measure measure(const Regex& re) {
+    if (re.root < 0) return Measure();
+    // Every child comes before its parent: one pass in pool order.
+    std::vector<Measure> m(re.nodes.size());
+    for (size_t i = 0; i < re.nodes.size(); ++i) {
+        const PatNode& n = re.nodes[i];
+        switch (n.kind) {
+            case PatNode::SET: m[i] = set_measure(n.set); break;
+            case PatNode::EMPTY: m[i] = Measure(); break;
+            case PatNode::CAT:
+            case PatNode::ALT: {
+                Operands o;
+                for (int k : n.kids) (n.kind == PatNode::CAT ? push_cat : push_alt)(&o, m[k]);
+                m[i] = finish(o, n.kind, true);
+                break;
             }
-            return total;
-        }
-        case PatNode::ALT: {
-            // Each child is measured once: alternatives nest (a group as the
-            // first alternative), and measuring the first one twice would
-            // double the work at every level.
-            Lengths all = lengths(re, n.kids[0]);
-            for (size_t i = 1; i < n.kids.size(); ++i) {
-                Lengths l = lengths(re, n.kids[i]);
-                all.shortest = std::min(all.shortest, l.shortest);
-                all.longest = all.longest < 0 || l.longest < 0 ? -1 : std::max(all.longest, l.longest);
-            }
-            return all;
-        }
-        case PatNode::OPT:
-            return {0, lengths(re, n.kids[0]).longest};
-        default: {  // STAR, PLUS: unbounded unless the child matches only the empty text
-            Lengths l = lengths(re, n.kids[0]);
-            const int longest = l.longest == 0 ? 0 : -1;
-            return {n.kind == PatNode::PLUS ? l.shortest : 0, longest};
+            default: m[i] = repeat_measure(n.kind, m[n.kids[0]]); break;
         }
     }
+    return m[re.root];
 }
 
-}  // namespace
-
-int fixed_length(const Regex& re, int node) {
-    Lengths l = lengths(re, node);
-    return l.shortest == l.longest ? l.shortest : -1;
+int fixed_length(const Regex& re) {
+    const Measure m = measure(re);
+    return m.fixed() ? m.shortest : -1;
 }
 
-int fixed_length(const Regex& re) { return re.root < 0 ? 0 : fixed_length(re, re.root); }
-
-int max_length(const Regex& re) { return re.root < 0 ? 0 : lengths(re, re.root).longest; }
+int max_length(const Regex& re) { return measure(re).longest; }
 
 Regex concat(const Regex& a, const Regex& b) {
     Regex r = a;

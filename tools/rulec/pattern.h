@@ -3,6 +3,7 @@
 #pragma once
 
 #include <bitset>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,41 @@ bool parse_pattern(const std::string& text, bool blank_is_separator, Pattern* ou
 bool parse_regex(const std::string& text, bool blank_is_separator, Regex* out, std::string* display,
                  std::string* error);
 
+// What the compiler must know of a pattern before its automaton is built:
+// the lengths of its matches, how deep it nests, and the states it adds to
+// the automaton of its condition before the subset construction. Measured
+// on the pattern's text, before any tree is built, or on a tree.
+struct Measure {
+    int shortest = 0;
+    int longest = 0;        // -1 when there is no longest match
+    int depth = 0;          // 0 for a byte set or the empty text
+    bool matchable = true;  // some text matches (a byte set may be empty)
+    // The states of its part of the nondeterministic automaton that some
+    // text reaches from its start: each of them is taken up by a closure of
+    // the construction at least once.
+    uint64_t states = 1;
+
+    bool fixed() const { return shortest == longest; }
+};
+
+// Whether the pool of an expression made by hand is one the compiler's
+// passes can walk: every child comes before its parent, with the children
+// its kind takes, and the root is a node (or -1, with no nodes, for the
+// empty expression). The parser makes no other kind.
+bool well_formed(const Regex& re);
+// The measure of a well-formed expression (that of the empty text for the
+// empty one), in one pass over its pool.
+Measure measure(const Regex& re);
+// The measure of a pattern's text: head and trailing context, checked as
+// parse_pattern checks them (the same errors), without building a tree.
+bool measure_pattern(const std::string& text, bool blank_is_separator, Measure* head, Measure* trail,
+                     bool* has_trail, std::string* error);
+bool measure_regex(const std::string& text, bool blank_is_separator, Measure* out, std::string* error);
+// The measure of a head followed by its trailing context.
+Measure measure_concat(const Measure& head, const Measure& trail);
+
 // The length of every match, or -1 when it can vary.
 int fixed_length(const Regex& re);
-int fixed_length(const Regex& re, int node);
 // The length of the longest match, or -1 when there is no longest.
 int max_length(const Regex& re);
 

@@ -2,10 +2,15 @@
 #include "ruledata.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
+#include "build.h"
+#include "limits.h"
+#include "names.h"
 #include "token/labels.h"
 #include "token/token.h"
 
@@ -81,6 +86,29 @@ std::vector<std::string> fields(const std::string& line) {
 }
 
 class Reader {
+    // A family's shared trailing context (see read_family_trail).
+    struct FamilyTrail {
+        Measure measure;
+        Regex tree;
+        std::string text;  // as a listing shows it
+    };
+    // The pattern of a rule as read: its text and its measure, from which the
+    // rule is checked before the text becomes a tree; an entry that has no
+    // trailing context of its own takes its family's.
+    struct PatternSource {
+        std::string text;
+        bool multi = false;
+        Measure head, trail;
+        bool has_trail = false;
+        const FamilyTrail* family_trail = nullptr;
+
+        bool measure(const std::string& t, bool blank_is_separator, std::string* err) {
+            text = t;
+            multi = blank_is_separator;
+            return measure_pattern(text, multi, &head, &trail, &has_trail, err);
+        }
+    };
+
 public:
     Reader(RuleFile* rf, const FileLoader& load) : rf_(rf), load_(load) {}
 
@@ -92,10 +120,13 @@ public:
     }
 
     // The contents of a file through the loader; "PATH: cannot open the
-    // WHAT" when it cannot be had.
+    // WHAT" when it cannot be had, "PATH: cannot read the WHAT: ERROR" when
+    // it opened and its read failed.
     bool load(const std::string& path, const char* what, std::string* contents) {
-        if (load_(path, contents)) return true;
-        std::fprintf(stderr, "%s: cannot open the %s\n", path.c_str(), what);
+        std::string read_error;
+        if (load_(path, contents, &read_error)) return true;
+        if (read_error.empty()) std::fprintf(stderr, "%s: cannot open the %s\n", path.c_str(), what);
+        else std::fprintf(stderr, "%s: cannot read the %s: %s\n", path.c_str(), what, read_error.c_str());
         failed_ = true;
         return false;
     }
@@ -115,6 +146,11 @@ public:
             if (t.empty() || t[0] == '#') continue;
             std::vector<std::string> f = fields(t);
             if (f[0] == "conditions") {
+                if (!rf_->blocks.empty()) {
+                    // A block before any conditions has been reported.
+                    if (!conditions_bad_) error(path, n, "a conditions line after the first block: the conditions come first");
+                    continue;
+                }
                 conditions_line_ = n;
                 for (size_t i = 1; i < f.size(); ++i)
                     if (!add_conditions(path, n, f[i])) break;
@@ -125,8 +161,12 @@ public:
                 }
                 Block b;
                 b.file = f[1];
+                b.path = dir + b.file;
                 b.line = n;
-                if (!parse_count(f[2], &b.expected)) error(path, n, "expected a number of rules, got '" + f[2] + "'");
+                if (!parse_count(f[2], &b.expected)) {
+                    error(path, n, "expected a number of rules, got '" + f[2] + "'");
+                    b.expected = -1;  // its rows are read, not counted
+                }
                 if (f.size() == 4) {
                     if (f[3] == "partial") b.status = Block::PARTIAL;
                     else if (f[3] == "absent") b.status = Block::ABSENT;
@@ -135,7 +175,7 @@ public:
                 bool ready = conditions_ready(path, n);
                 rf_->blocks.push_back(b);
                 if (ready && b.status != Block::ABSENT)
-                    read_block(dir + b.file, static_cast<int>(rf_->blocks.size()) - 1);
+                    read_block(b.path, static_cast<int>(rf_->blocks.size()) - 1);
             } else if (f[0] == "kinds") {
                 for (size_t i = 1; i < f.size(); ++i) {
                     size_t eq = f[i].find('=');
@@ -199,6 +239,12 @@ private:
     // are checked, and so is every name being declared once.
     void add_condition(const std::string& file, int line, const std::string& name) {
         size_t at = rf_->conditions.size();
+        if (!is_identifier(name)) {
+            error(file, line, "condition '" + shown_text(name) +
+                                  "' is not a name (a letter or '_', then letters, digits or '_')");
+            conditions_bad_ = true;
+            return;
+        }
         if (rf_->condition_index.count(name)) {
             error(file, line, "condition " + name + " is declared twice");
             conditions_bad_ = true;
@@ -454,8 +500,8 @@ private:
     }
 
     // Checks a finished rule and appends it.
-    void add_rule(Rule r) {
-        std::string where = rf_->conditions[r.condition];
+    void add_rule(Rule r, const PatternSource& src) {
+        const std::string& where = rf_->conditions[r.condition];
         bool initial = r.condition == 0;
         int k = r.kind;
         bool lexicon = k == tarsel::KIND_LEXICON_STEM || k == tarsel::KIND_LEXICON_WORD ||
@@ -526,28 +572,33 @@ private:
             error(r.file, r.line, "a contraction rule has one unput=\"...\" step");
             return;
         }
-        // Where the head ends must never be in doubt.
-        int hl = fixed_length(r.pattern.head);
-        int tl = r.pattern.has_trail ? fixed_length(r.pattern.trail) : 0;
-        if (hl < 0 && tl < 0) {
-            error(r.file, r.line, "either the head or the trailing context must have a fixed length");
+        // What the tables and the runtime can hold, before the pattern
+        // becomes a tree: a pattern far too long for them takes no memory.
+        RuleShape shape;
+        shape.head = src.head;
+        shape.has_trail = src.has_trail || src.family_trail;
+        if (src.has_trail) shape.trail = src.trail;
+        else if (src.family_trail) shape.trail = src.family_trail->measure;
+        shape.steps = action_steps(r);
+        shape.condition = &where;
+        std::vector<std::string> found = misfits(shape);
+        for (const std::string& m : found) error(r.file, r.line, m);
+        if (!found.empty()) return;
+        std::string err;
+        if (!moves_.add(shape, &err)) {
+            // Every rule after this one only adds to the count.
+            error(r.file, r.line, err);
+            stopped_ = true;
             return;
         }
-        // The scanner looks ahead of a match's start by the longest text a
-        // match may hold and the longest trailing context, and no further.
-        if (r.pattern.has_trail) {
-            int longest = max_length(r.pattern.trail);
-            if (longest < 0) {
-                error(r.file, r.line, "a trailing context with no longest match: the scanner looks at most " +
-                                          std::to_string(tarsel::kMaxTrail) + " bytes past a match's text");
-                return;
-            }
-            if (static_cast<uint32_t>(longest) > tarsel::kMaxTrail) {
-                error(r.file, r.line, "a trailing context of up to " + std::to_string(longest) +
-                                          " bytes: the scanner looks at most " + std::to_string(tarsel::kMaxTrail) +
-                                          " bytes past a match's text");
-                return;
-            }
+        if (!parse_pattern(src.text, src.multi, &r.pattern, &err)) {
+            error(r.file, r.line, err);
+            return;
+        }
+        if (!r.pattern.has_trail && src.family_trail) {
+            r.pattern.has_trail = true;
+            r.pattern.trail = src.family_trail->tree;
+            r.pattern.trail_text = src.family_trail->text;
         }
         r.number = static_cast<int>(rf_->rules.size()) + 1;
         r.block = static_cast<int>(rf_->blocks.size()) - 1;
@@ -560,32 +611,53 @@ private:
         std::istringstream in(contents);
         Block& b = rf_->blocks[block];
         b.first_rule = static_cast<int>(rf_->rules.size());
+        int rows = 0;  // rule rows and family entries read
+        // Every condition is declared before the first block.
+        if (rf_->rules.empty()) moves_ = MoveCount(rf_->conditions.size());
         pronouns_.clear();
         int condition = 0;
         std::string line;
         int n = 0;
-
-        // The family being read.
-        bool in_family = false;
-        int fam_kind = 0, fam_count = 0, fam_line = 0, fam_entries = 0;
-        bool fam_have_do = false;
-        std::vector<Step> fam_steps;
-        End fam_end;
-        Regex fam_trail;
-        std::string fam_trail_text;
-        bool fam_has_trail = false;
-
-        auto close_family = [&]() {
-            if (!in_family) return;
-            if (!fam_have_do) error(path, fam_line, "a family without its 'do' line");
-            else if (fam_count >= 0 && fam_entries != fam_count)
-                error(path, fam_line,
-                      "the family says " + std::to_string(fam_count) + " entries but lists " +
-                          std::to_string(fam_entries));
-            in_family = false;
+        // A row past the block's count ends its reading: each row after it
+        // is one more. The counts report it (see Block::past_line).
+        bool full = false;
+        auto count_row = [&]() {
+            if (b.expected < 0 || ++rows <= b.expected) return true;
+            b.past_line = n;
+            full = true;
+            return false;
         };
 
-        while (std::getline(in, line)) {
+        // The family being read. Once its header or its 'do' line fails, or
+        // an entry passes its count, the rest of its rows are passed over:
+        // one fault, one message.
+        struct Family {
+            bool open = false;
+            bool skipping = false;
+            int kind = 0, count = 0, line = 0, entries = 0;
+            bool have_do = false;
+            std::vector<Step> steps;
+            End end;
+            bool has_trail = false;
+            FamilyTrail trail;
+        } fam;
+
+        auto close_family = [&]() {
+            if (fam.open && !fam.skipping) {
+                if (!fam.have_do) error(path, fam.line, "a family without its 'do' line");
+                else if (fam.count >= 0 && fam.entries != fam.count)
+                    error(path, fam.line,
+                          "the family says " + std::to_string(fam.count) + " entries but lists " +
+                              std::to_string(fam.entries));
+            }
+            fam.open = fam.skipping = false;
+        };
+        auto skip_family = [&]() {
+            fam.open = true;
+            fam.skipping = true;
+        };
+
+        while (!full && !stopped_ && std::getline(in, line)) {
             ++n;
             std::string t = trim(line);
             if (t.empty()) {
@@ -593,7 +665,12 @@ private:
                 continue;
             }
             if (t[0] == '#') continue;
-            std::vector<std::string> f = fields(t);
+            // A family's entries need no fields: a line of them may be long.
+            const std::string first = t.substr(0, t.find_first_of(" \t\r"));
+            const bool keyword = first == "condition" || first == "pronoun" || first == "family";
+            if (fam.skipping && !keyword) continue;
+            const bool entries = fam.open && fam.have_do && !keyword;
+            const std::vector<std::string> f = entries ? std::vector<std::string>{first} : fields(t);
             std::string err;
             if (f[0] == "condition") {
                 close_family();
@@ -620,69 +697,72 @@ private:
                 close_family();
                 if (f.size() < 3 || kind_by_name(f[1]) < 0) {
                     error(path, n, "expected: family KIND COUNT NAME...");
+                    skip_family();
                     continue;
                 }
-                in_family = true;
-                fam_kind = kind_by_name(f[1]);
-                if (!parse_count(f[2], &fam_count)) {
+                fam = Family();
+                fam.open = true;
+                fam.kind = kind_by_name(f[1]);
+                if (!parse_count(f[2], &fam.count)) {
                     error(path, n, "expected a number of entries, got '" + f[2] + "'");
-                    fam_count = -1;  // the entries are read, not counted
+                    fam.count = -1;  // the entries are read, not counted
                 }
-                fam_line = n;
-                fam_entries = 0;
-                fam_have_do = false;
-                fam_steps.clear();
-                fam_end = End();
-                fam_has_trail = false;
+                fam.line = n;
                 continue;
             }
-            if (in_family && !fam_have_do) {
+            if (fam.open && !fam.have_do) {
                 if (f[0] != "do") {
                     error(path, n, "a family's second line is its 'do' line");
-                    in_family = false;
+                    skip_family();
                     continue;
                 }
                 size_t from = 1;
                 if (f.size() > 1 && f[1].compare(0, 6, "trail=") == 0) {
-                    std::string tt = f[1].substr(6);
-                    if (!parse_regex(tt, false, &fam_trail, &fam_trail_text, &err)) {
+                    if (!read_family_trail(f[1].substr(6), &fam.trail, &err)) {
                         error(path, n, err);
-                        in_family = false;
+                        skip_family();
                         continue;
                     }
-                    fam_has_trail = true;
+                    fam.has_trail = true;
                     from = 2;
                 }
-                if (!parse_steps(f, from, &fam_steps, &fam_end, &err)) {
+                if (!parse_steps(f, from, &fam.steps, &fam.end, &err)) {
                     error(path, n, err);
-                    in_family = false;
+                    skip_family();
                     continue;
                 }
-                fam_have_do = true;
+                fam.have_do = true;
                 continue;
             }
-            if (in_family) {
+            if (fam.open) {
                 // Entries, comma-separated.
-                std::string rest = t;
+                const bool multi = fam.kind == tarsel::KIND_LEXICON_MULTIWORD;
                 size_t start = 0;
-                while (start <= rest.size()) {
-                    size_t comma = rest.find(',', start);
-                    std::string item = trim(rest.substr(start, comma == std::string::npos ? std::string::npos
-                                                                                          : comma - start));
-                    start = comma == std::string::npos ? rest.size() + 1 : comma + 1;
+                while (start <= t.size() && !full && !stopped_) {
+                    size_t comma = t.find(',', start);
+                    std::string item =
+                        trim(t.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+                    start = comma == std::string::npos ? t.size() + 1 : comma + 1;
                     if (item.empty()) {
-                        if (comma != std::string::npos && comma + 1 < rest.size() && trim(rest.substr(comma + 1)) != "")
+                        if (comma != std::string::npos && comma + 1 < t.size() && trim(t.substr(comma + 1)) != "")
                             error(path, n, "an empty entry");
                         continue;
                     }
-                    ++fam_entries;
+                    if (!count_row()) break;
+                    if (fam.count >= 0 && fam.entries == fam.count) {
+                        error(path, n, "an entry past the " + std::to_string(fam.count) +
+                                           " that the family says (line " + std::to_string(fam.line) + ")");
+                        skip_family();
+                        break;
+                    }
+                    ++fam.entries;
                     Rule r;
                     r.file = path;
                     r.line = n;
                     r.condition = condition;
-                    r.kind = static_cast<tarsel::RuleKind>(fam_kind);
-                    r.steps = fam_steps;
-                    r.end = fam_end;
+                    r.kind = static_cast<tarsel::RuleKind>(fam.kind);
+                    r.steps = fam.steps;
+                    r.end = fam.end;
                     std::string pat = item;
                     size_t arrow = item.find("->");
                     if (arrow != std::string::npos) {
@@ -706,17 +786,13 @@ private:
                         }
                         if (!replaced) r.steps.insert(r.steps.begin(), ls);
                     }
-                    bool multi = fam_kind == tarsel::KIND_LEXICON_MULTIWORD;
-                    if (!parse_pattern(pat, multi, &r.pattern, &err)) {
+                    PatternSource src;
+                    if (!src.measure(pat, multi, &err)) {
                         error(path, n, err);
                         continue;
                     }
-                    if (!r.pattern.has_trail && fam_has_trail) {
-                        r.pattern.has_trail = true;
-                        r.pattern.trail = fam_trail;
-                        r.pattern.trail_text = fam_trail_text;
-                    }
-                    add_rule(std::move(r));
+                    if (!src.has_trail && fam.has_trail) src.family_trail = &fam.trail;
+                    add_rule(std::move(r), src);
                 }
                 continue;
             }
@@ -726,6 +802,7 @@ private:
                 error(path, n, "unknown kind or keyword '" + f[0] + "'");
                 continue;
             }
+            if (!count_row()) break;
             if (f.size() < 2) {
                 error(path, n, "a rule without a pattern");
                 continue;
@@ -735,19 +812,33 @@ private:
             r.line = n;
             r.condition = condition;
             r.kind = static_cast<tarsel::RuleKind>(k);
-            if (!parse_pattern(f[1], false, &r.pattern, &err) || !parse_steps(f, 2, &r.steps, &r.end, &err)) {
+            PatternSource src;
+            if (!src.measure(f[1], false, &err) || !parse_steps(f, 2, &r.steps, &r.end, &err)) {
                 error(path, n, err);
                 continue;
             }
-            add_rule(std::move(r));
+            add_rule(std::move(r), src);
         }
-        close_family();
+        if (!full && !stopped_) close_family();
         b.rule_count = static_cast<int>(rf_->rules.size()) - b.first_rule;
+    }
+
+    // A family's shared trailing context: measured, and made a tree only
+    // when it fits the tables (an entry using one that does not is refused
+    // from its measure).
+    bool read_family_trail(const std::string& text, FamilyTrail* out, std::string* err) {
+        *out = FamilyTrail();
+        if (!measure_regex(text, false, &out->measure, err)) return false;
+        const Measure& m = out->measure;
+        if (m.longest < 0 || m.longest > static_cast<long long>(tarsel::kMaxTrail)) return true;
+        return parse_regex(text, false, &out->tree, &out->text, err);
     }
 
     RuleFile* rf_;
     const FileLoader& load_;
     bool failed_ = false;
+    bool stopped_ = false;  // past a limit that every later rule only adds to
+    MoveCount moves_{0};
     bool conditions_bad_ = false;  // reported: the blocks are not read
     int conditions_line_ = 0;
     std::map<std::string, Pronoun> pronouns_;
@@ -766,18 +857,31 @@ bool kind_has_gate(int kind) {
 
 namespace rulec {
 
-bool read_rule_file(const std::string& index_path, RuleFile* out) {
-    // A file that opens but cannot be read (a folder) reads as empty.
-    return read_rule_file(index_path, out, [](const std::string& path, std::string* contents) {
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) return false;
-        contents->clear();
-        char buf[65536];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) contents->append(buf, n);
-        std::fclose(f);
-        return true;
-    });
+bool load_file(const std::string& path, std::string* contents, std::string* read_error) {
+    read_error->clear();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    contents->clear();
+    char buf[65536];
+    for (;;) {
+        errno = 0;
+        size_t n = std::fread(buf, 1, sizeof buf, f);
+        contents->append(buf, n);
+        if (n > 0) continue;
+        if (!std::ferror(f)) break;
+        if (errno == EINTR) {
+            std::clearerr(f);
+            continue;
+        }
+        // A folder opens, and its read fails.
+        *read_error = std::strerror(errno ? errno : EIO);
+        break;
+    }
+    std::fclose(f);
+    return read_error->empty();
 }
+
+bool read_rule_file(const std::string& index_path, RuleFile* out) { return read_rule_file(index_path, out, load_file); }
 
 bool read_rule_file(const std::string& index_path, RuleFile* out, const FileLoader& load) {
     *out = RuleFile();

@@ -59,11 +59,15 @@ struct Rule {
 
 struct Block {
     std::string file;
+    std::string path;  // the index's folder and the file
     int line = 0;  // of the index
-    int expected = 0;
+    int expected = 0;  // -1 when the index's count could not be read
     enum Status { COMPLETE, PARTIAL, ABSENT } status = COMPLETE;
     int first_rule = 0;  // index into rules
     int rule_count = 0;
+    // The line of the file where a row past `expected` stood (0: none); the
+    // reading of the block stopped there.
+    int past_line = 0;
 };
 
 struct Pronoun {
@@ -89,8 +93,12 @@ bool kind_has_gate(int kind);
 // message" lines to standard error and returns false.
 bool read_rule_file(const std::string& index_path, RuleFile* out);
 
-// Gives the contents of the file at `path`; false when it cannot be read.
-using FileLoader = std::function<bool(const std::string& path, std::string* contents)>;
+// Gives the contents of the file at `path`; false when it cannot be had,
+// with `read_error` the system's message when it opened and its read failed
+// and left empty when it could not be opened.
+using FileLoader = std::function<bool(const std::string& path, std::string* contents, std::string* read_error)>;
+// The loader of files on disk.
+bool load_file(const std::string& path, std::string* contents, std::string* read_error);
 // The same with every file (the index and the block files) read through
 // `load`; a block file's path is the index's folder followed by its name.
 bool read_rule_file(const std::string& index_path, RuleFile* out, const FileLoader& load);

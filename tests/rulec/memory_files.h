@@ -1,0 +1,22 @@
+// Rule files from memory for the compiler's tests: a loader that gives the
+// files of a map by their paths, and keeps the paths asked for.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "rulec/ruledata.h"
+
+// A file missing from the map cannot be opened.
+inline rulec::FileLoader memory_loader(const std::map<std::string, std::string>& files,
+                                       std::vector<std::string>* asked = nullptr) {
+    return [&files, asked](const std::string& path, std::string* contents, std::string* read_error) {
+        if (asked) asked->push_back(path);
+        read_error->clear();
+        auto it = files.find(path);
+        if (it == files.end()) return false;
+        *contents = it->second;
+        return true;
+    };
+}

@@ -1,0 +1,76 @@
+// What the scanner tables and the runtime can hold, said once: the limits of
+// the rule compiler, each tied to the field or the buffer it comes from, and
+// the checks of a rule and of a whole rule file against them. The reader
+// checks each rule as it reads it, before its pattern becomes a tree;
+// build_tables checks the rule file it is given again, however it was made.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/buffer.h"
+#include "engine/tables.h"
+#include "ruledata.h"
+
+namespace rulec {
+
+template <typename T>
+constexpr long long field_max() {
+    return static_cast<long long>(std::numeric_limits<T>::max());
+}
+
+// A rule entry numbers its condition in 16 bits.
+constexpr size_t kMaxConditions = field_max<decltype(tarsel::RuleEntry::condition)>() + 1;
+// A rule entry holds the length of a fixed head...
+constexpr int kMaxFixedHead = field_max<decltype(tarsel::RuleEntry::head_len)>();
+// ... and the number of steps of its action.
+constexpr size_t kMaxSteps = field_max<decltype(tarsel::RuleEntry::op_count)>();
+// A trailing context matches tarsel::kMaxTrail bytes at most: the runtime's
+// walk looks no further past the longest text of a match (engine/buffer.h).
+// Its fixed length fits the rule entry by construction.
+static_assert(tarsel::kMaxTrail <= field_max<decltype(tarsel::RuleEntry::trail_len)>(),
+              "a rule entry holds the length of the longest trailing context");
+// The automaton of all the conditions: its states (the dead state counted)
+// and the closure moves of its construction, each a pattern state that a
+// closure takes up or an epsilon move it follows. They bound the compiler's
+// time and memory, which the states alone do not: one state may hold a great
+// many pattern states.
+constexpr size_t kMaxStates = 1000000;
+constexpr uint64_t kMaxMoves = 8000000;
+
+// What a rule is before its pattern becomes a tree.
+struct RuleShape {
+    Measure head;
+    bool has_trail = false;
+    Measure trail;
+    size_t steps = 0;  // of its action, the steps its kind adds counted
+    const std::string* condition = nullptr;  // its name
+};
+
+// Every limit that the rule passes, as its messages (none when it fits).
+std::vector<std::string> misfits(const RuleShape& r);
+
+// The closure moves of the construction, counted from below as the rules
+// come: every state of a rule's part of the nondeterministic automaton that
+// some text reaches is taken up by a closure at least once.
+class MoveCount {
+public:
+    explicit MoveCount(size_t conditions) : total_(conditions) {}
+    // Adds a rule; false, with the message, once the automaton needs more
+    // than kMaxMoves.
+    bool add(const RuleShape& r, std::string* error);
+
+private:
+    uint64_t total_;  // every condition's start state is taken up too
+};
+
+// Checks a rule file, however it was made, against what the tables and the
+// runtime can hold: its conditions, the numbering and the parts of every
+// rule, and every limit above. Prints "file:line: message" errors to
+// standard error; false on any.
+bool check_rule_file(const RuleFile& rf);
+
+}  // namespace rulec
