@@ -226,12 +226,10 @@ vek_lex_object* record(int rec) {
 
 enum class Outcome { Reject, GoOn, Return };
 
-// Tells the observer of a traced build of a walk, a candidate or a fatal
-// error: trace(&tarsel::ScanTrace::walk, ...). Other builds have no observer.
-template <typename Hook, typename... Args>
-void trace(Hook hook, Args... args) {
+// Tells the observer of a traced build what became of a candidate.
+void trace_candidate(uint32_t rule, int len, tarsel::CandidateFate fate) {
     if constexpr (tarsel::kScanTrace)
-        if (yy_trace) (yy_trace->*hook)(args...);
+        if (yy_trace) yy_trace->candidate(rule, len, fate);
 }
 
 void yymore_() { more = true; }
@@ -434,7 +432,7 @@ void yy_reset_scanner() {
 }
 
 void yy_fatal_error(const char* msg) {
-    trace(&tarsel::ScanTrace::fatal, msg);
+    if constexpr (tarsel::kScanTrace) if (yy_trace) yy_trace->fatal(msg);
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", msg);
     std::exit(1);
@@ -468,8 +466,10 @@ int yylex() {
             reset_buffer();
             return 0;
         }
-        trace(&tarsel::ScanTrace::walk, start_condition, buf + w.match_start, n_chars - w.match_start,
-              w.match_start - text_begin, w.stack, w.walked, w.cut, rd.done);
+        if constexpr (tarsel::kScanTrace)
+            if (yy_trace)
+                yy_trace->walk(start_condition, buf + w.match_start, n_chars - w.match_start,
+                               w.match_start - text_begin, w.stack, w.walked, w.cut, rd.done);
 
         // The candidates, longest first, then in rule order. A match whose
         // head would not fit in yytext (`room` bytes or more) is no
@@ -485,15 +485,15 @@ int yylex() {
                 const tarsel::RuleEntry& e = t.rules[rule];
                 if (!all_fit && tarsel::head_length(e, len) >= room) {
                     too_long = true;
-                    trace(&tarsel::ScanTrace::candidate, rule, len, tarsel::CandidateFate::TooLong);
+                    trace_candidate(rule, len, tarsel::CandidateFate::TooLong);
                     continue;
                 }
                 // A candidate the gate refuses rejects before it reads its text.
                 if (t.ops[e.op_begin].code == tarsel::OP_GATE && !valid_scan()) {
-                    trace(&tarsel::ScanTrace::candidate, rule, len, tarsel::CandidateFate::Gated);
+                    trace_candidate(rule, len, tarsel::CandidateFate::Gated);
                     continue;
                 }
-                trace(&tarsel::ScanTrace::candidate, rule, len, tarsel::CandidateFate::Taken);
+                trace_candidate(rule, len, tarsel::CandidateFate::Taken);
                 int head = tarsel::head_length(e, len);
                 set_text(w.match_start + head);
                 next_pos = w.match_start + head;
