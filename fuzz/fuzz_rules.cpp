@@ -35,9 +35,9 @@
 // below ends that part of the work early:
 // - the rule parts expand to at most kMaxRuleBytes, since parsing and
 //   compiling cost tens of microseconds a pattern byte;
-// - the automaton is built once within kAutomaton (its states and the steps
-//   of its construction) before the compiler builds it within its own
-//   limits, which allow builds of seconds;
+// - the automaton is built once within kAutomaton (its states and the
+//   closure moves of its construction) before the compiler builds it within
+//   its own limits, which allow builds of seconds;
 // - the run of the text ends after kWalksPerByte walks a byte of text (a
 //   little more for short texts), after kWalksPerToken walks without a
 //   token (each may have added an analysis to it), or once its walks have
