@@ -26,9 +26,10 @@
 //
 // Fatal scanner errors that a rule set may cause by design end the run of
 // that input: a token of 8,192 bytes or more, and text put back that keeps
-// growing. A trailing context with no longest match, which the compiler
-// refuses, is a finding: the window the reference reads ends where the
-// longest trailing context does.
+// growing. A trailing context with no longest match, or longer than
+// tarsel::kMaxTrail, is a finding: the compiler refuses both, since the
+// scanner looks no further past a match's text, and the window the
+// reference reads ends where the longest trailing context does.
 //
 // One input's work stays near a second on one core with the sanitizers,
 // far from libFuzzer's limit of 20 s even on a loaded machine; each budget
@@ -126,12 +127,15 @@ public:
         : rf_(rf), t_(t), in_(in), text_(text), walk_budget_(kWalksPerByte * text.size() + kMinWalks) {
         for (const rulec::Rule& r : rf.rules) {
             if (!r.pattern.has_trail) continue;
-            // The compiler refuses a trailing context with no longest match:
-            // the scanner looks no further than the longest one.
+            // The compiler refuses a trailing context with no longest match
+            // or a longer one than the scanner looks past a match's text.
             const int longest = rulec::max_length(r.pattern.trail);
-            if (longest < 0)
+            if (longest < 0 || longest > static_cast<int>(tarsel::kMaxTrail))
                 finding("rule " + std::to_string(r.number) + " (" + r.file + ":" + std::to_string(r.line) +
-                        "): a trailing context with no longest match was compiled");
+                        "): a trailing context " +
+                        (longest < 0 ? std::string("with no longest match") : "of " + std::to_string(longest) + " bytes") +
+                        " was compiled; the scanner looks " + std::to_string(tarsel::kMaxTrail) +
+                        " bytes past a match's text");
             max_trail_ = std::max(max_trail_, longest);
         }
         by_condition_.resize(rf.conditions.size());
