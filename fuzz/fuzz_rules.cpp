@@ -27,9 +27,10 @@
 // Fatal scanner errors that a rule set may cause by design end the run of
 // that input: a token of 8,192 bytes or more, and text put back that keeps
 // growing. A trailing context with no longest match, or longer than
-// tarsel::kMaxTrail, is a finding: the compiler refuses both, since the
-// scanner looks no further past a match's text, and the window the
-// reference reads ends where the longest trailing context does.
+// tarsel::kMaxTrail, among the rules that the reader keeps (also from a file
+// that it refuses for another rule) is a finding: the compiler refuses
+// both, since the scanner looks no further past a match's text, and the
+// window the reference reads ends where the longest trailing context does.
 //
 // One input's work stays near a second on one core with the sanitizers,
 // far from libFuzzer's limit of 20 s even on a loaded machine; each budget
@@ -125,19 +126,9 @@ class Tracer : public tarsel::ScanTrace {
 public:
     Tracer(const rulec::RuleFile& rf, const tarsel::ScannerTables& t, FILE* in, const std::string& text)
         : rf_(rf), t_(t), in_(in), text_(text), walk_budget_(kWalksPerByte * text.size() + kMinWalks) {
-        for (const rulec::Rule& r : rf.rules) {
-            if (!r.pattern.has_trail) continue;
-            // The compiler refuses a trailing context with no longest match
-            // or a longer one than the scanner looks past a match's text.
-            const int longest = rulec::max_length(r.pattern.trail);
-            if (longest < 0 || longest > static_cast<int>(tarsel::kMaxTrail))
-                finding("rule " + std::to_string(r.number) + " (" + r.file + ":" + std::to_string(r.line) +
-                        "): a trailing context " +
-                        (longest < 0 ? std::string("with no longest match") : "of " + std::to_string(longest) + " bytes") +
-                        " was compiled; the scanner looks " + std::to_string(tarsel::kMaxTrail) +
-                        " bytes past a match's text");
-            max_trail_ = std::max(max_trail_, longest);
-        }
+        // Every trailing context has a longest match (check_trails).
+        for (const rulec::Rule& r : rf.rules)
+            if (r.pattern.has_trail) max_trail_ = std::max(max_trail_, rulec::max_length(r.pattern.trail));
         by_condition_.resize(rf.conditions.size());
         for (size_t i = 0; i < rf.rules.size(); ++i) by_condition_[rf.rules[i].condition].push_back(i);
     }
@@ -238,6 +229,22 @@ private:
     int room_ = YYLMAX;
 };
 
+// The reader keeps only the rules that fit the tables and the runtime, also
+// when it refuses another rule of the file: a trailing context it kept with
+// no longest match, or longer than the scanner looks past a match's text,
+// is a finding.
+void check_trails(const rulec::RuleFile& rf) {
+    for (const rulec::Rule& r : rf.rules) {
+        if (!r.pattern.has_trail) continue;
+        const int longest = rulec::max_length(r.pattern.trail);
+        if (longest >= 0 && longest <= static_cast<int>(tarsel::kMaxTrail)) continue;
+        finding("rule " + std::to_string(r.number) + " (" + r.file + ":" + std::to_string(r.line) +
+                "): a trailing context " +
+                (longest < 0 ? std::string("with no longest match") : "of " + std::to_string(longest) + " bytes") +
+                " was read; the scanner looks " + std::to_string(tarsel::kMaxTrail) + " bytes past a match's text");
+    }
+}
+
 // The fatal errors of the scanner that a rule set may cause by design.
 bool expected_fatal(const std::string& msg) {
     return msg == "token too large, exceeds YYLMAX" || msg == "flex scanner push-back overflow";
@@ -296,7 +303,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         *contents = path == "index" ? parts[0] : parts[1];
         return true;
     };
-    if (!rulec::read_rule_file("index", &rf, load)) return 0;
+    const bool read = rulec::read_rule_file("index", &rf, load);
+    check_trails(rf);
+    if (!read) return 0;
     {
         // The compiler's own limits allow builds of seconds: the automaton
         // is built once within the target's first.
