@@ -3,7 +3,11 @@
 # words of the input, in order, byte for byte.
 #
 # The input is taken as chunks: the runs of bytes between blanks, tabs and
-# line ends. Each output token consumes the front of the current chunk:
+# line ends. As tarsel reads it, a carriage return directly before a line
+# feed belongs to the line end (RS below: a record separator that is a
+# regular expression, as mawk and gawk read one); any other carriage return,
+# the last byte of the file among them, is a byte of its chunk. Each output
+# token consumes the front of the current chunk:
 #   - of its analyses, the longest one-word word that the chunk starts with
 #     (a word followed by its punctuation is one chunk, several tokens);
 #   - the contractions: "de"/"a" followed by "el" stand for "del"/"al" in any
@@ -28,10 +32,9 @@
 #
 # Exit status: 0 when nothing is lost, 1 otherwise.
 
-BEGIN { FS = "\n"; nc = 0; ci = 1; rem = ""; dfr = ""; lookahead = 8 }
+BEGIN { FS = "\n"; RS = "\r?\n"; nc = 0; ci = 1; rem = ""; dfr = ""; lookahead = 8 }
 
 FILENAME == ARGV[1] {
-    gsub(/\r/, "")
     n = split($0, f, /[ \t]+/)
     for (i = 1; i <= n; i++) if (f[i] != "") { nc++; chunk[nc] = f[i]; cline[nc] = FNR }
     if (nc >= 1) rem = chunk[ci]

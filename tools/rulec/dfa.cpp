@@ -7,6 +7,7 @@
 #include <map>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace rulec {
@@ -22,18 +23,17 @@ struct Nfa {
     };
     std::vector<State> states;
     std::vector<ByteSet> sets;
-    std::map<std::string, int> set_ids;
+    std::unordered_map<ByteSet, int> set_ids;  // numbered in the order first seen
 
     uint32_t add() {
         states.emplace_back();
         return static_cast<uint32_t>(states.size() - 1);
     }
     int set_id(const ByteSet& s) {
-        std::string key = s.to_string();
-        auto it = set_ids.find(key);
+        auto it = set_ids.find(s);
         if (it != set_ids.end()) return it->second;
         sets.push_back(s);
-        set_ids[key] = static_cast<int>(sets.size()) - 1;
+        set_ids.emplace(s, static_cast<int>(sets.size()) - 1);
         return static_cast<int>(sets.size()) - 1;
     }
     // Thompson construction of node n between new states; returns (in, out).
@@ -117,133 +117,178 @@ size_t hash_set(const std::vector<uint32_t>& v) {
     return h;
 }
 
+// One automaton for all conditions, with one start state each: every rule's
+// pattern, head then trailing context, from the start of its condition to a
+// state that accepts it.
+void build_nfa(const RuleFile& rf, Nfa* nfa, std::vector<uint32_t>* starts, Owners* owners) {
+    nfa->add();  // unused state 0
+    for (size_t c = 0; c < rf.conditions.size(); ++c) starts->push_back(nfa->add());
+    for (const Rule& r : rf.rules) {
+        owners->first.push_back(static_cast<uint32_t>(nfa->states.size()));
+        Regex whole = r.pattern.has_trail ? concat(r.pattern.head, r.pattern.trail) : r.pattern.head;
+        auto frag = nfa->build(whole, whole.root);
+        nfa->states[(*starts)[r.condition]].eps.push_back(frag.first);
+        uint32_t acc = nfa->add();
+        nfa->states[frag.second].eps.push_back(acc);
+        nfa->states[acc].accept = static_cast<uint32_t>(r.number);
+    }
+}
+
+// Byte classes: bytes that no set tells apart share a class. Classes are
+// numbered from 1 in the order of their first byte; 0 is never used, so a
+// transition entry can never be mistaken for an empty one. Gives the
+// classes of each set of the automaton, ascending.
+std::vector<std::vector<uint16_t>> byte_classes(const Nfa& nfa, Dfa* dfa) {
+    std::map<std::vector<bool>, int> sig_class;
+    for (int b = 0; b < 256; ++b) {
+        std::vector<bool> sig(nfa.sets.size());
+        for (size_t s = 0; s < nfa.sets.size(); ++s) sig[s] = nfa.sets[s].test(b);
+        auto it = sig_class.find(sig);
+        if (it == sig_class.end()) it = sig_class.emplace(sig, static_cast<int>(sig_class.size()) + 1).first;
+        dfa->byte_class[b] = static_cast<uint16_t>(it->second);
+    }
+    dfa->num_classes = static_cast<int>(sig_class.size()) + 1;
+    std::vector<std::vector<uint16_t>> set_classes(nfa.sets.size());
+    for (size_t s = 0; s < nfa.sets.size(); ++s) {
+        std::vector<bool> seen(dfa->num_classes);
+        for (int b = 0; b < 256; ++b) {
+            if (nfa.sets[s].test(b) && !seen[dfa->byte_class[b]]) {
+                seen[dfa->byte_class[b]] = true;
+                set_classes[s].push_back(dfa->byte_class[b]);
+            }
+        }
+        std::sort(set_classes[s].begin(), set_classes[s].end());
+    }
+    return set_classes;
+}
+
+// The epsilon closure, with a visit stamp. Each state it starts from and
+// each epsilon move it looks at is a closure move of the construction.
+class Closure {
+public:
+    Closure(const Nfa& nfa, uint64_t* moves) : nfa_(nfa), stamp_(nfa.states.size(), 0), moves_(moves) {}
+
+    // Replaces `set` by its closure, sorted, of the states that matter to
+    // the automaton: those with a byte set or a rule to accept.
+    void close(std::vector<uint32_t>* set) {
+        ++epoch_;
+        stack_.assign(set->begin(), set->end());
+        *moves_ += stack_.size();
+        set->clear();
+        while (!stack_.empty()) {
+            uint32_t s = stack_.back();
+            stack_.pop_back();
+            if (stamp_[s] == epoch_) continue;
+            stamp_[s] = epoch_;
+            const Nfa::State& st = nfa_.states[s];
+            if (st.set >= 0 || st.accept) set->push_back(s);
+            for (uint32_t e : st.eps)
+                if (stamp_[e] != epoch_) stack_.push_back(e);
+            *moves_ += st.eps.size();
+        }
+        std::sort(set->begin(), set->end());
+    }
+
+private:
+    const Nfa& nfa_;
+    std::vector<uint32_t> stamp_;
+    uint32_t epoch_ = 0;
+    std::vector<uint32_t> stack_;
+    uint64_t* moves_;
+};
+
+// The states of the automaton as the sets of pattern states they stand for,
+// each stored once, with its transitions and accept list in the automaton.
+// Past a limit the construction stops, naming the rule that owns the most
+// pattern states of the set just made: the likeliest cause of the growth.
+class StateSets {
+public:
+    StateSets(const RuleFile& rf, const Owners& owners, const DfaLimits& limits, Dfa* dfa)
+        : rf_(rf), owners_(owners), limits_(limits), dfa_(dfa), ids_(0, Hash{&sets_}, Equal{&sets_}) {
+        // The dead state.
+        sets_.emplace_back();
+        dfa_->trans.emplace_back();
+        dfa_->accept.emplace_back();
+    }
+
+    size_t size() const { return sets_.size(); }
+    const std::vector<uint32_t>& operator[](uint32_t id) const { return sets_[id]; }
+
+    // The state of a closed set, the dead state for the empty one; false past
+    // a limit.
+    bool add(std::vector<uint32_t>&& set, int condition, uint32_t* id) {
+        *id = 0;
+        if (set.empty()) return true;
+        if (dfa_->moves > limits_.moves)
+            return too_large(set, condition, std::to_string(limits_.moves) + " closure moves to build");
+        *id = intern(std::move(set));
+        if (sets_.size() > limits_.states)
+            return too_large(sets_.back(), condition, std::to_string(limits_.states) + " states");
+        return true;
+    }
+
+private:
+    struct Hash {
+        const std::vector<std::vector<uint32_t>>* sets;
+        size_t operator()(uint32_t id) const { return hash_set((*sets)[id]); }
+    };
+    struct Equal {
+        const std::vector<std::vector<uint32_t>>* sets;
+        bool operator()(uint32_t a, uint32_t b) const { return (*sets)[a] == (*sets)[b]; }
+    };
+
+    uint32_t intern(std::vector<uint32_t>&& s) {
+        sets_.push_back(std::move(s));
+        auto found = ids_.insert(static_cast<uint32_t>(sets_.size() - 1));
+        if (!found.second) {
+            sets_.pop_back();
+            return *found.first;
+        }
+        dfa_->trans.emplace_back();
+        dfa_->accept.emplace_back();
+        return static_cast<uint32_t>(sets_.size() - 1);
+    }
+
+    bool too_large(const std::vector<uint32_t>& set, int condition, const std::string& what) const {
+        const Rule& r = rf_.rules[owners_.most(set)];
+        std::fprintf(stderr, "%s:%d: pattern too large: the automaton of condition %s needs more than %s\n",
+                     r.file.c_str(), r.line, rf_.conditions[condition].c_str(), what.c_str());
+        return false;
+    }
+
+    const RuleFile& rf_;
+    const Owners& owners_;
+    const DfaLimits& limits_;
+    Dfa* dfa_;
+    std::vector<std::vector<uint32_t>> sets_;
+    std::unordered_set<uint32_t, Hash, Equal> ids_;  // into sets_, by their contents
+};
+
 }  // namespace
 
 bool build_dfa(const RuleFile& rf, Dfa* out, const DfaLimits& limits) {
     Dfa& dfa = *out;
     dfa = Dfa();
-    const int num_conditions = static_cast<int>(rf.conditions.size());
-
-    // One automaton for all conditions, with one start state each.
     Nfa nfa;
-    nfa.add();  // unused state 0
-    std::vector<uint32_t> starts(num_conditions);
-    for (int c = 0; c < num_conditions; ++c) starts[c] = nfa.add();
+    std::vector<uint32_t> starts;
     Owners owners;
-    for (const Rule& r : rf.rules) {
-        owners.first.push_back(static_cast<uint32_t>(nfa.states.size()));
-        Regex whole = r.pattern.has_trail ? concat(r.pattern.head, r.pattern.trail) : r.pattern.head;
-        auto frag = nfa.build(whole, whole.root);
-        nfa.states[starts[r.condition]].eps.push_back(frag.first);
-        uint32_t acc = nfa.add();
-        nfa.states[frag.second].eps.push_back(acc);
-        nfa.states[acc].accept = static_cast<uint32_t>(r.number);
-    }
+    build_nfa(rf, &nfa, &starts, &owners);
+    const std::vector<std::vector<uint16_t>> set_classes = byte_classes(nfa, &dfa);
+    Closure closure(nfa, &dfa.moves);
+    StateSets sets(rf, owners, limits, &dfa);
 
-    // Byte classes: bytes that no set tells apart share a class. Classes are
-    // numbered from 1 in the order of their first byte; 0 is never used, so a
-    // transition entry can never be mistaken for an empty one.
-    {
-        std::map<std::vector<bool>, int> sig_class;
-        for (int b = 0; b < 256; ++b) {
-            std::vector<bool> sig(nfa.sets.size());
-            for (size_t s = 0; s < nfa.sets.size(); ++s) sig[s] = nfa.sets[s].test(b);
-            auto it = sig_class.find(sig);
-            if (it == sig_class.end()) it = sig_class.emplace(sig, static_cast<int>(sig_class.size()) + 1).first;
-            dfa.byte_class[b] = static_cast<uint16_t>(it->second);
-        }
-        dfa.num_classes = static_cast<int>(sig_class.size()) + 1;
-    }
-    std::vector<std::vector<uint16_t>> set_classes(nfa.sets.size());
-    for (size_t s = 0; s < nfa.sets.size(); ++s) {
-        std::vector<bool> seen(dfa.num_classes);
-        for (int b = 0; b < 256; ++b) {
-            if (nfa.sets[s].test(b) && !seen[dfa.byte_class[b]]) {
-                seen[dfa.byte_class[b]] = true;
-                set_classes[s].push_back(dfa.byte_class[b]);
-            }
-        }
-        std::sort(set_classes[s].begin(), set_classes[s].end());
-    }
-
-    // Epsilon closure with a visit stamp. Each state the closure starts from
-    // and each epsilon move it looks at is a closure move of the construction.
-    std::vector<uint32_t> stamp(nfa.states.size(), 0);
-    uint32_t epoch = 0;
-    std::vector<uint32_t> stack;
-    uint64_t& moves = dfa.moves;
-    auto closure = [&](std::vector<uint32_t>& set) {
-        ++epoch;
-        stack.assign(set.begin(), set.end());
-        moves += stack.size();
-        set.clear();
-        while (!stack.empty()) {
-            uint32_t s = stack.back();
-            stack.pop_back();
-            if (stamp[s] == epoch) continue;
-            stamp[s] = epoch;
-            const Nfa::State& st = nfa.states[s];
-            // Keep only the states that matter to the automaton.
-            if (st.set >= 0 || st.accept) set.push_back(s);
-            for (uint32_t e : st.eps)
-                if (stamp[e] != epoch) stack.push_back(e);
-            moves += st.eps.size();
-        }
-        std::sort(set.begin(), set.end());
-    };
-
-    // The state sets, each stored once: the index looks them up by number.
-    std::vector<std::vector<uint32_t>> sets;
-    auto hash = [&sets](uint32_t id) { return hash_set(sets[id]); };
-    auto equal = [&sets](uint32_t a, uint32_t b) { return sets[a] == sets[b]; };
-    std::unordered_set<uint32_t, decltype(hash), decltype(equal)> ids(0, hash, equal);
-    dfa.trans.emplace_back();  // dead state
-    dfa.accept.emplace_back();
-    sets.emplace_back();
-    auto intern = [&](std::vector<uint32_t>&& s) -> uint32_t {
-        sets.push_back(std::move(s));
-        auto found = ids.insert(static_cast<uint32_t>(sets.size() - 1));
-        if (!found.second) {
-            sets.pop_back();
-            return *found.first;
-        }
-        dfa.trans.emplace_back();
-        dfa.accept.emplace_back();
-        return static_cast<uint32_t>(sets.size() - 1);
-    };
-    // Past a limit the construction stops, naming the rule that owns the
-    // most pattern states of the set just made: the likeliest cause of the
-    // growth.
-    auto too_large = [&](const std::vector<uint32_t>& set, int condition, const std::string& what) {
-        const Rule& r = rf.rules[owners.most(set)];
-        std::fprintf(stderr, "%s:%d: pattern too large: the automaton of condition %s needs more than %s\n",
-                     r.file.c_str(), r.line, rf.conditions[condition].c_str(), what.c_str());
-        return false;
-    };
-    // The state of a closed set, the dead state for the empty one; false past
-    // a limit.
-    auto add_state = [&](std::vector<uint32_t>&& set, int condition, uint32_t* id) {
-        *id = 0;
-        if (set.empty()) return true;
-        if (moves > limits.moves)
-            return too_large(set, condition, std::to_string(limits.moves) + " closure moves to build");
-        *id = intern(std::move(set));
-        if (sets.size() > limits.states) return too_large(sets.back(), condition, std::to_string(limits.states) + " states");
-        return true;
-    };
-
+    // Each condition's states, breadth first from its start.
     std::vector<std::vector<uint32_t>> buckets(dfa.num_classes);
     std::vector<uint16_t> used;
-    for (int c = 0; c < num_conditions; ++c) {
+    for (int c = 0; c < static_cast<int>(starts.size()); ++c) {
         std::vector<uint32_t> s{starts[c]};
-        closure(s);
-        uint32_t first = static_cast<uint32_t>(sets.size());
+        closure.close(&s);
+        const uint32_t first = static_cast<uint32_t>(sets.size());
         uint32_t start;
-        if (!add_state(std::move(s), c, &start)) return false;
+        if (!sets.add(std::move(s), c, &start)) return false;
         dfa.condition_start.push_back(start);
-        // Breadth first over the states this condition adds.
-        for (uint32_t d = std::min(first, start); d < sets.size(); ++d) {
-            if (d < first) continue;
+        // A start set seen before adds no state.
+        for (uint32_t d = first; d < sets.size(); ++d) {
             used.clear();
             for (uint32_t n : sets[d]) {
                 const Nfa::State& st = nfa.states[n];
@@ -259,9 +304,9 @@ bool build_dfa(const RuleFile& rf, Dfa* out, const DfaLimits& limits) {
             for (uint16_t cl : used) {
                 std::vector<uint32_t> next;
                 next.swap(buckets[cl]);
-                closure(next);
+                closure.close(&next);
                 uint32_t t;
-                if (!add_state(std::move(next), c, &t)) return false;
+                if (!sets.add(std::move(next), c, &t)) return false;
                 dfa.trans[d].push_back({cl, t});
             }
         }

@@ -1,0 +1,40 @@
+# Sourced by the cmd of each bench case (from the case's folder): a copy of
+# the repository's top in $TMPDIR/top/repo, where bench/run is a link to the
+# real one and ../shared/bench holds the corpus files as empty stand-ins,
+# with stubs on PATH that log their calls to $log: cmake, apt-get, and xz,
+# whose output XZ_GIVES chooses ("words": 2,000 lines of five words for the
+# seven-bit corpus, 1,600 for the UTF-8 one). The shell is left in the
+# copy's top, with run() at hand.
+top=$TMPDIR/top
+log=$TMPDIR/log
+mkdir -p "$top/repo/bench" "$top/shared/bench" "$TMPDIR/bin"
+ln -s "$PWD/../../../../bench/run" "$top/repo/bench/run"
+: > "$top/shared/bench/bench.7bit.txt.xz"
+: > "$top/shared/bench/bench.utf8.txt.xz"
+for stub in cmake apt-get; do
+  printf '#!/bin/sh\necho "%s $*" >> "%s"\n' "$stub" "$log" > "$TMPDIR/bin/$stub"
+done
+cat > "$TMPDIR/bin/xz" <<STUB
+#!/bin/sh
+echo "xz \$*" >> "$log"
+case \$XZ_GIVES in
+  nothing) ;;
+  blanks) printf ' \t\n\n' ;;
+  failure) echo casa; exit 1 ;;
+  text) echo casa ;;
+  words) yes 'el perro de la casa' | head -n "\$(case \$2 in *7bit*) echo 2000 ;; *) echo 1600 ;; esac)" ;;
+esac
+STUB
+chmod +x "$TMPDIR"/bin/*
+export PATH=$TMPDIR/bin:$PATH
+cd "$top/repo" || exit 2
+
+run() {  # ARGS...: one run of bench/run, its output, and what it left
+  local shown=""
+  [ $# = 0 ] || shown=$(printf ' %q' "$@")
+  echo "== bench/run$shown${XZ_GIVES:+ (xz gives $XZ_GIVES)}${BENCH_RUNS:+ (BENCH_RUNS=$BENCH_RUNS)}"
+  bench/run "$@"
+  echo "status $?"
+  [ ! -f "$log" ] || { cat "$log"; rm "$log"; }
+  find build -type f 2>/dev/null | sort
+}
