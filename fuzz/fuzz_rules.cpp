@@ -17,7 +17,8 @@
 // ("((((" ... "))))"), long patterns, trailing contexts near 8,192 bytes and
 // long texts are a few bytes each. A marker with too few bytes after it adds
 // nothing. The rule parts expand to at most kMaxRuleBytes, the text to at
-// most kMaxTextBytes; a run past that is cut.
+// most kMaxTextBytes; a run past that is cut. The seeds hold every limit of
+// the compiler just inside as such runs (fuzz/run).
 //
 // The text is given to the scanner without carriage returns and with a
 // final line feed, so that the bytes the scanner reads are the text itself
@@ -25,15 +26,29 @@
 //
 // Fatal scanner errors that a rule set may cause by design end the run of
 // that input: a token of 8,192 bytes or more, and text put back that keeps
-// growing. A rule set whose actions never consume their input (a
-// contraction that puts back what it took) would run for ever, and one whose
-// walks all read thousands of bytes ahead takes long by design: the run of
-// an input ends after kWalksPerByte walks a byte of text (a little more for
-// short texts), after kWalksPerToken walks without a token (each may have
-// added an analysis to it), or once its walks have read kWalkBytes bytes in
-// all. The
-// reference stops comparing once it has tried kReferenceWork positions on
-// an input.
+// growing. A trailing context with no longest match, or longer than
+// tarsel::kMaxTrail, among the rules that the reader keeps (also from a file
+// that it refuses for another rule) is a finding: the compiler refuses
+// both, since the scanner looks no further past a match's text, and the
+// window the reference reads ends where the longest trailing context does.
+//
+// One input's work stays near a second on one core with the sanitizers,
+// far from libFuzzer's limit of 20 s even on a loaded machine; each budget
+// below ends that part of the work early:
+// - the rule parts expand to at most kMaxRuleBytes, since parsing and
+//   compiling cost tens of microseconds a pattern byte;
+// - the automaton is built once within kAutomaton (its states and the
+//   closure moves of its construction) before the compiler builds it within
+//   its own limits, which allow builds of seconds;
+// - the run of the text ends after kWalksPerByte walks a byte of text (a
+//   little more for short texts), after kWalksPerToken walks without a
+//   token (each may have added an analysis to it), or once its walks have
+//   read kWalkBytes bytes in all: a rule set whose actions never consume
+//   their input (a contraction that puts back what it took) would run for
+//   ever, and one whose walks all read thousands of bytes ahead takes long
+//   by design;
+// - the reference stops comparing, in the middle of a walk if need be, once
+//   its matching has cost kReferenceWork (reference_matcher.h's Budget).
 #include <unistd.h>
 
 #include <cstddef>
@@ -49,18 +64,19 @@
 #include "runs.h"
 #include "reference_matcher.h"
 #include "rulec/build.h"
+#include "rulec/dfa.h"
 #include "rulec/ruledata.h"
 
 namespace {
 
-constexpr size_t kMaxRuleBytes = 200000;
+constexpr size_t kMaxRuleBytes = 40000;
 constexpr size_t kMaxTextBytes = 40000;
-constexpr size_t kWalksPerByte = 16;
-constexpr size_t kMinWalks = 100000;
+constexpr size_t kWalksPerByte = 4;
+constexpr size_t kMinWalks = 25000;
 constexpr size_t kWalksPerToken = 20000;
-constexpr size_t kWalkBytes = 20000000;
-constexpr size_t kReferenceWork = 1000000;
-constexpr size_t kBufferBytes = 32768;  // more than the scanner ever buffers
+constexpr size_t kWalkBytes = 5000000;
+constexpr size_t kReferenceWork = 250000;
+constexpr rulec::DfaLimits kAutomaton{16000, 1000000};
 
 // Reads one part of the input from data[*pos] on, its runs expanded, into
 // out, which grows by no more than `budget` bytes of runs: up to a NUL byte
@@ -110,13 +126,9 @@ class Tracer : public tarsel::ScanTrace {
 public:
     Tracer(const rulec::RuleFile& rf, const tarsel::ScannerTables& t, FILE* in, const std::string& text)
         : rf_(rf), t_(t), in_(in), text_(text), walk_budget_(kWalksPerByte * text.size() + kMinWalks) {
-        for (const rulec::Rule& r : rf.rules) {
-            if (!r.pattern.has_trail) continue;
-            // A trailing context with no longest match (which the compiler
-            // refuses) would leave the reference's window uncut.
-            const int longest = rulec::max_length(r.pattern.trail);
-            max_trail_ = longest < 0 || max_trail_ < 0 ? -1 : std::max(max_trail_, longest);
-        }
+        // Every trailing context has a longest match (check_trails).
+        for (const rulec::Rule& r : rf.rules)
+            if (r.pattern.has_trail) max_trail_ = std::max(max_trail_, rulec::max_length(r.pattern.trail));
         by_condition_.resize(rf.conditions.size());
         for (size_t i = 0; i < rf.rules.size(); ++i) by_condition_[rf.rules[i].condition].push_back(i);
     }
@@ -130,12 +142,12 @@ public:
         // the longest first.
         reference::accepted(t_, stack, walked, 1, &expected_);
         next_ = 0;
-        if (reference::positions_tried - reference_start_ > kReferenceWork) return;
+        if (reference_.used > reference_.limit) return;
 
         // What the scanner sees from `start` on: the bytes buffered, then the
         // rest of the text not read yet. No match that fits in yytext reaches
         // further than the longest text and the longest trailing context.
-        const size_t reach = max_trail_ < 0 ? text_.size() + kBufferBytes : static_cast<size_t>(room_ - 1 + max_trail_);
+        const size_t reach = static_cast<size_t>(room_ - 1 + max_trail_);
         std::string& window = window_;
         window.assign(start, std::min(reach, static_cast<size_t>(buffered)));
         if (!input_done && window.size() < reach) {
@@ -144,25 +156,13 @@ public:
                 window.append(text_, static_cast<size_t>(read), reach - window.size());
         }
 
+        // A walk whose matches pass the budget is not compared, nor is any
+        // walk after it.
         std::vector<reference::Candidate> want;
-        for (size_t i : by_condition_[condition]) {
-            // A walk whose matches pass the budget is not compared.
-            if (reference::positions_tried - reference_start_ > kReferenceWork) return;
-            const rulec::Rule& r = rf_.rules[i];
-            reference::RuleMatches matches(r, window);
-            for (int len : matches.lengths()) {
-                if (len == 0) continue;
-                const tarsel::RuleEntry& e = t_.rules[r.number];
-                const int head = tarsel::head_length(e, len);
-                if (!matches.splits_at(len, head))
-                    finding("rule " + std::to_string(r.number) + " (" + r.file + ":" + std::to_string(r.line) +
-                            "): a match of " + std::to_string(len) + " bytes has no head of " +
-                            std::to_string(head) + " bytes at " + shown(window, 80));
-                // Beyond the walk only the candidates that do not fit in
-                // yytext may lie, which the scanner need not see.
-                if (len > walked && head >= room_) continue;
-                want.push_back({len, static_cast<uint32_t>(r.number)});
-            }
+        try {
+            reference_candidates(condition, window, walked, &want);
+        } catch (const reference::OverBudget&) {
+            return;
         }
         std::sort(want.begin(), want.end());
         if (want != expected_)
@@ -182,12 +182,36 @@ public:
                     (too_long ? "does not fit yytext but was tried" : "fits yytext but was passed over"));
     }
 
-    [[noreturn]] void fatal(const char* msg) override { throw FatalError{msg}; }
+    void fatal(const char* msg) override { throw FatalError{msg}; }
 
     // The scanner returned a token.
     void token_done() { token_walks_ = 0; }
 
 private:
+    // The candidates of the reference at the start of `window` in
+    // `condition`, unsorted, for a walk of `walked` bytes; a rule whose
+    // match has no head of the length the tables say is a finding.
+    void reference_candidates(int condition, std::string_view window, int walked,
+                              std::vector<reference::Candidate>* want) {
+        for (size_t i : by_condition_[condition]) {
+            const rulec::Rule& r = rf_.rules[i];
+            reference::RuleMatches matches(r, window, reference_);
+            for (int len : matches.lengths()) {
+                if (len == 0) continue;
+                const tarsel::RuleEntry& e = t_.rules[r.number];
+                const int head = tarsel::head_length(e, len);
+                if (!matches.splits_at(len, head))
+                    finding("rule " + std::to_string(r.number) + " (" + r.file + ":" + std::to_string(r.line) +
+                            "): a match of " + std::to_string(len) + " bytes has no head of " +
+                            std::to_string(head) + " bytes at " + shown(window, 80));
+                // Beyond the walk only the candidates that do not fit in
+                // yytext may lie, which the scanner need not see.
+                if (len > walked && head >= room_) continue;
+                want->push_back({len, static_cast<uint32_t>(r.number)});
+            }
+        }
+    }
+
     const rulec::RuleFile& rf_;
     const tarsel::ScannerTables& t_;
     FILE* in_;
@@ -198,12 +222,28 @@ private:
     const size_t walk_budget_;
     size_t walk_bytes_ = 0;
     size_t token_walks_ = 0;
-    const size_t reference_start_ = reference::positions_tried;
+    reference::Budget reference_{0, kReferenceWork};
     std::string window_;
     std::vector<reference::Candidate> expected_;
     size_t next_ = 0;
     int room_ = YYLMAX;
 };
+
+// The reader keeps only the rules that fit the tables and the runtime, also
+// when it refuses another rule of the file: a trailing context it kept with
+// no longest match, or longer than the scanner looks past a match's text,
+// is a finding.
+void check_trails(const rulec::RuleFile& rf) {
+    for (const rulec::Rule& r : rf.rules) {
+        if (!r.pattern.has_trail) continue;
+        const int longest = rulec::max_length(r.pattern.trail);
+        if (longest >= 0 && longest <= static_cast<int>(tarsel::kMaxTrail)) continue;
+        finding("rule " + std::to_string(r.number) + " (" + r.file + ":" + std::to_string(r.line) +
+                "): a trailing context " +
+                (longest < 0 ? std::string("with no longest match") : "of " + std::to_string(longest) + " bytes") +
+                " was read; the scanner looks " + std::to_string(tarsel::kMaxTrail) + " bytes past a match's text");
+    }
+}
 
 // The fatal errors of the scanner that a rule set may cause by design.
 bool expected_fatal(const std::string& msg) {
@@ -263,7 +303,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         *contents = path == "index" ? parts[0] : parts[1];
         return true;
     };
-    if (!rulec::read_rule_file("index", &rf, load)) return 0;
+    const bool read = rulec::read_rule_file("index", &rf, load);
+    check_trails(rf);
+    if (!read) return 0;
+    {
+        // The compiler's own limits allow builds of seconds: the automaton
+        // is built once within the target's first.
+        rulec::Dfa dfa;
+        if (!rulec::build_dfa(rf, &dfa, kAutomaton)) return 0;
+    }
     rulec::BuiltTables built;
     if (!rulec::build_tables(rf, &built)) return 0;
     run(rf, built.tables, parts[2]);

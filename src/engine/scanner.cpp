@@ -396,6 +396,19 @@ Walk walk(const tarsel::ScannerTables& t) {
     return w;
 }
 
+// Empties the buffer and starts the reader afresh: nothing read, no text
+// kept. The epoch moves on, so no kept walk is replayed over bytes that are
+// gone (the next input may be longer, or, on a terminal, come after an end).
+// The start condition is the caller's: yyrestart and the end of the input
+// keep it, as flex does; yy_reset_scanner sets INITIAL.
+void reset_buffer() {
+    n_chars = text_begin = cur = next_pos = 0;
+    more = false;
+    reset_reader();
+    ++buffer_epoch;
+}
+
+// The first call of yylex: the default streams and the buffer.
 void start_scanner() {
     if (yyin == nullptr) yyin = stdin;
     if (yyout == nullptr) yyout = stdout;
@@ -405,10 +418,7 @@ void start_scanner() {
         state_stack.resize(kBufferCapacity + 1);
         kept_initial.stack.resize(kBufferCapacity + 1);
     }
-    n_chars = text_begin = cur = 0;
-    more = false;
-    reset_reader();
-    ++buffer_epoch;
+    reset_buffer();
     started = true;
 }
 
@@ -417,12 +427,8 @@ void start_scanner() {
 tarsel::ScanTrace* yy_trace = nullptr;
 
 void yy_reset_scanner() {
+    reset_buffer();
     start_condition = kInitial;
-    n_chars = text_begin = cur = next_pos = 0;
-    more = false;
-    reset_reader();
-    ++buffer_epoch;
-    kept_initial.walk.match_start = -1;
 }
 
 void yy_fatal_error(const char* msg) {
@@ -436,12 +442,7 @@ int yy_start_condition() { return start_condition; }
 
 void yyrestart(FILE* file) {
     yyin = file;
-    if (started) {
-        n_chars = text_begin = cur = 0;
-        more = false;
-        reset_reader();
-        ++buffer_epoch;
-    }
+    reset_buffer();
 }
 
 int yylex() {
@@ -462,9 +463,7 @@ int yylex() {
         if (w.match_start == n_chars) {
             // Nothing is left to match: the end of the input.
             yywrap();
-            n_chars = text_begin = cur = 0;
-            more = false;
-            reset_reader();
+            reset_buffer();
             return 0;
         }
         if constexpr (tarsel::kScanTrace)

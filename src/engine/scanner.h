@@ -39,7 +39,8 @@ enum class CandidateFate { TooLong, Gated, Taken };
 
 // An observer of the scanner, in test builds only (TARSEL_SCAN_TRACE): told
 // of every walk of the automaton and of every candidate tried, in order, and
-// given the fatal errors, which it must not return from (it throws).
+// of the fatal errors; where `fatal` returns (rather than throwing), the
+// process ends as in any other build.
 struct ScanTrace {
     virtual ~ScanTrace() = default;
     // A walk in `condition` from `start`, where `buffered` bytes are read,
@@ -49,7 +50,7 @@ struct ScanTrace {
     virtual void walk(int condition, const char* start, int buffered, int kept, const uint32_t* stack, int walked,
                       bool cut, bool input_done) = 0;
     virtual void candidate(uint32_t rule, int len, CandidateFate fate) = 0;
-    [[noreturn]] virtual void fatal(const char* msg) = 0;
+    virtual void fatal(const char* msg) = 0;
 };
 
 #ifdef TARSEL_SCAN_TRACE

@@ -7,7 +7,6 @@
 
 namespace tarsel {
 
-constexpr std::string_view kBlanks = " \t\n";
 constexpr std::string_view kSeparators = " \t\n\"";
 
 constexpr bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -26,9 +27,19 @@ namespace reference {
 
 using Positions = std::vector<int>;  // ascending, no repeats
 
-// The positions that byte sets have been tried at, over every call: what a
-// caller with a budget reads to know what the matching has cost.
-inline size_t positions_tried = 0;
+// What matching may cost: `used` counts the positions that pattern nodes
+// have been matched from (at least one a node), and past `limit` the
+// matching throws OverBudget. Each caller passes its own, so callers on
+// several threads share nothing.
+struct OverBudget {};
+struct Budget {
+    size_t used = 0;
+    size_t limit = SIZE_MAX;
+    void spend(size_t n) {
+        used += n;
+        if (used > limit) throw OverBudget{};
+    }
+};
 
 struct Candidate {
     int len;
@@ -86,16 +97,17 @@ inline Positions merged(const Positions& a, const Positions& b) {
 }
 
 // The end positions of matching node n of re on s from every position of
-// `from`. Like every pass over a pattern tree it recurses once per level, and
-// the rule reader keeps trees within rulec::kMaxNesting levels.
-inline Positions ends(const rulec::Regex& re, int n, std::string_view s, const Positions& from) {
+// `from`, paid for from `budget`. Like every pass over a pattern tree it
+// recurses once per level, and the rule reader keeps trees within
+// rulec::kMaxNesting levels.
+inline Positions ends(const rulec::Regex& re, int n, std::string_view s, const Positions& from, Budget& budget) {
     const rulec::PatNode& p = re.nodes[n];
+    budget.spend(from.size() + 1);
     switch (p.kind) {
         case rulec::PatNode::EMPTY:
             return from;
         case rulec::PatNode::SET: {
             Positions out;
-            positions_tried += from.size();
             for (int i : from)
                 if (static_cast<size_t>(i) < s.size() && p.set[static_cast<unsigned char>(s[i])]) out.push_back(i + 1);
             return out;
@@ -104,25 +116,25 @@ inline Positions ends(const rulec::Regex& re, int n, std::string_view s, const P
             Positions cur = from;
             for (int k : p.kids) {
                 if (cur.empty()) break;
-                cur = ends(re, k, s, cur);
+                cur = ends(re, k, s, cur, budget);
             }
             return cur;
         }
         case rulec::PatNode::ALT: {
             Positions out;
-            for (int k : p.kids) out = merged(out, ends(re, k, s, from));
+            for (int k : p.kids) out = merged(out, ends(re, k, s, from, budget));
             return out;
         }
         case rulec::PatNode::OPT:
-            return merged(from, ends(re, p.kids[0], s, from));
+            return merged(from, ends(re, p.kids[0], s, from, budget));
         case rulec::PatNode::STAR:
         case rulec::PatNode::PLUS: {
             // Zero or more (one or more) repetitions: grow until nothing new.
-            Positions reached = p.kind == rulec::PatNode::STAR ? from : ends(re, p.kids[0], s, from);
+            Positions reached = p.kind == rulec::PatNode::STAR ? from : ends(re, p.kids[0], s, from, budget);
             std::unordered_set<int> seen(reached.begin(), reached.end());
             Positions frontier = reached;
             while (!frontier.empty()) {
-                Positions next = ends(re, p.kids[0], s, frontier);
+                Positions next = ends(re, p.kids[0], s, frontier, budget);
                 frontier.clear();
                 for (int i : next)
                     if (seen.insert(i).second) frontier.push_back(i);
@@ -135,24 +147,24 @@ inline Positions ends(const rulec::Regex& re, int n, std::string_view s, const P
     return Positions();
 }
 
-inline Positions ends(const rulec::Regex& re, std::string_view s, const Positions& from) {
+inline Positions ends(const rulec::Regex& re, std::string_view s, const Positions& from, Budget& budget) {
     if (re.root < 0) return from;
-    return ends(re, re.root, s, from);
+    return ends(re, re.root, s, from, budget);
 }
 
 // The matches of rule r at the start of s: the ends of its head are found
 // once, and those of its trailing context once from each head length that
 // a split is asked about, so that asking about every match of a long text
-// costs what its matches cost.
+// costs what its matches cost. All of it is paid for from `budget`.
 class RuleMatches {
 public:
-    RuleMatches(const rulec::Rule& r, std::string_view s)
-        : r_(r), s_(s), heads_(ends(r.pattern.head, s, Positions{0})) {}
+    RuleMatches(const rulec::Rule& r, std::string_view s, Budget& budget)
+        : r_(r), s_(s), budget_(budget), heads_(ends(r.pattern.head, s, Positions{0}, budget)) {}
 
     // Every length with which the rule matches, ascending.
     Positions lengths() const {
         if (!r_.pattern.has_trail || heads_.empty()) return heads_;
-        return ends(r_.pattern.trail, s_, heads_);
+        return ends(r_.pattern.trail, s_, heads_, budget_);
     }
 
     // Whether a match of `len` bytes splits into a head of `head` bytes and
@@ -161,24 +173,31 @@ public:
         if (head < 0 || head > len || !std::binary_search(heads_.begin(), heads_.end(), head)) return false;
         if (!r_.pattern.has_trail) return head == len;
         auto it = trail_from_.find(head);
-        if (it == trail_from_.end()) it = trail_from_.emplace(head, ends(r_.pattern.trail, s_, Positions{head})).first;
+        if (it == trail_from_.end())
+            it = trail_from_.emplace(head, ends(r_.pattern.trail, s_, Positions{head}, budget_)).first;
         return std::binary_search(it->second.begin(), it->second.end(), len);
     }
 
 private:
     const rulec::Rule& r_;
     std::string_view s_;
+    Budget& budget_;
     Positions heads_;
     std::unordered_map<int, Positions> trail_from_;
 };
 
-// Every length with which rule r matches at the start of s, ascending.
-inline Positions rule_ends(const rulec::Rule& r, std::string_view s) { return RuleMatches(r, s).lengths(); }
+// Every length with which rule r matches at the start of s, ascending, at
+// whatever cost.
+inline Positions rule_ends(const rulec::Rule& r, std::string_view s) {
+    Budget unlimited;
+    return RuleMatches(r, s, unlimited).lengths();
+}
 
 // Whether a match of rule r of `len` bytes of s splits into a head of `head`
-// bytes and a trailing context of the rest.
+// bytes and a trailing context of the rest, at whatever cost.
 inline bool splits_at(const rulec::Rule& r, std::string_view s, int len, int head) {
-    return RuleMatches(r, s.substr(0, static_cast<size_t>(std::max(len, 0)))).splits_at(len, head);
+    Budget unlimited;
+    return RuleMatches(r, s.substr(0, static_cast<size_t>(std::max(len, 0))), unlimited).splits_at(len, head);
 }
 
 }  // namespace reference
