@@ -62,7 +62,8 @@ std::string bad_step(const Step& s, bool in_pronoun) {
         case Step::LEMMA: return s.lemma_form >= LEMMA_MATCH && s.lemma_form <= LEMMA_TEXT ? "" : "a lemma of no known form";
         case Step::WORD_LAST: return s.value > 0 ? "" : "a word of the last 0 bytes";
         case Step::PRONOUN:
-            if (in_pronoun || s.value < 1 || s.value > 3) return "a pronoun at no known position";
+            if (in_pronoun) return "a pronoun's definition reads no pronoun";
+            if (s.value < 1 || s.value > 3) return "a pronoun at no known position";
             for (const Step& sub : s.sub) {
                 std::string e = bad_step(sub, true);
                 if (!e.empty()) return e;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -125,9 +126,8 @@ void list_rules(const RuleFile& rf) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The whole run; main catches what memory cannot be had for.
+int run(int argc, char** argv) {
     std::string index, output, name = "tarsel_scanner_tables";
     bool list = false, stats = false;
     for (int i = 1; i < argc; ++i) {
@@ -201,4 +201,16 @@ int main(int argc, char** argv) {
         std::printf("tables: %zu bytes; built in %.2f s\n", table_bytes(built), secs);
     }
     return counts_ok ? 0 : 1;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // A rule file too large for the memory there is.
+        std::fflush(stdout);
+        std::fputs("rulec: out of memory\n", stderr);
+        return 1;
+    }
 }

@@ -1,6 +1,7 @@
 // Reader of the rule folder: the index, then each block file in turn.
 #include "ruledata.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -690,6 +691,15 @@ private:
                     error(path, n, err.empty() ? "a pronoun has no end" : err);
                     continue;
                 }
+                // A pronoun is read by an enclitic rule, never by another
+                // pronoun (each would hold a copy of the one it reads). One
+                // that does is refused, and defined without those steps, so
+                // that its uses are no faults of their own.
+                const size_t steps = p.steps.size();
+                p.steps.erase(std::remove_if(p.steps.begin(), p.steps.end(),
+                                             [](const Step& st) { return st.kind == Step::PRONOUN; }),
+                              p.steps.end());
+                if (p.steps.size() != steps) error(path, n, "a pronoun's definition reads no pronoun");
                 pronouns_[f[1]] = p;
                 continue;
             }
