@@ -202,6 +202,7 @@ int run(int argc, char** argv) {
     }
     return counts_ok ? 0 : 1;
 }
+
 }  // namespace
 
 int main(int argc, char** argv) {
