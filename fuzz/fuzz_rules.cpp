@@ -37,9 +37,9 @@
 // below ends that part of the work early:
 // - the rule parts expand to at most kMaxRuleBytes, since parsing and
 //   compiling cost tens of microseconds a pattern byte;
-// - the automaton is built once within kAutomaton (its states and the
-//   closure moves of its construction) before the compiler builds it within
-//   its own limits, which allow builds of seconds;
+// - the automaton is built within kAutomaton (its states and the closure
+//   moves of its construction), not within the compiler's own limits, which
+//   allow builds of seconds;
 // - the run of the text ends after kWalksPerByte walks a byte of text (a
 //   little more for short texts), after kWalksPerToken walks without a
 //   token (each may have added an analysis to it), or once its walks have
@@ -64,7 +64,6 @@
 #include "runs.h"
 #include "reference_matcher.h"
 #include "rulec/build.h"
-#include "rulec/dfa.h"
 #include "rulec/ruledata.h"
 
 namespace {
@@ -306,14 +305,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool read = rulec::read_rule_file("index", &rf, load);
     check_trails(rf);
     if (!read) return 0;
-    {
-        // The compiler's own limits allow builds of seconds: the automaton
-        // is built once within the target's first.
-        rulec::Dfa dfa;
-        if (!rulec::build_dfa(rf, &dfa, kAutomaton)) return 0;
-    }
+    // The compiler's own limits allow builds of seconds: the target's are
+    // lower.
     rulec::BuiltTables built;
-    if (!rulec::build_tables(rf, &built)) return 0;
+    if (!rulec::build_tables(rf, &built, kAutomaton)) return 0;
     run(rf, built.tables, parts[2]);
     return 0;
 }

@@ -258,7 +258,7 @@ bool compile_actions(const RuleFile& rf, Compiled* c) {
 
 }  // namespace
 
-bool build_tables(const RuleFile& rf, BuiltTables* out) {
+bool build_tables(const RuleFile& rf, BuiltTables* out, const DfaLimits& limits) {
     BuiltTables& t = *out;
     // Until the end, and after a failure, the object holds no tables. The
     // automaton is built after a failed action too, for its own errors.
@@ -267,7 +267,7 @@ bool build_tables(const RuleFile& rf, BuiltTables* out) {
     Compiled c;
     bool ok = compile_actions(rf, &c);
     Dfa dfa;
-    if (!build_dfa(rf, &dfa)) return false;
+    if (!build_dfa(rf, &dfa, limits)) return false;
     Comb comb = pack_comb(dfa);
     t.closure_moves = dfa.moves;
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dfa.h"
 #include "engine/tables.h"
 #include "ruledata.h"
 
@@ -38,10 +39,11 @@ struct BuiltTables {
 };
 
 // Checks the rule file against what the tables can hold (limits.h), then
-// builds the automaton (with its limits), the action programs and the packed
-// transitions; prints "file:line: message" errors to stderr and returns
-// false on any, leaving out->tables all zero.
-bool build_tables(const RuleFile& rf, BuiltTables* out);
+// builds the automaton (within `limits`, by default those of the tables),
+// the action programs and the packed transitions; prints "file:line:
+// message" errors to stderr and returns false on any, leaving out->tables
+// all zero.
+bool build_tables(const RuleFile& rf, BuiltTables* out, const DfaLimits& limits = DfaLimits());
 
 // The steps of a rule's action in the tables, its kind's own counted.
 size_t action_steps(const Rule& r);

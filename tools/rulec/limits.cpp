@@ -29,7 +29,7 @@ std::vector<std::string> misfits(const RuleShape& r) {
                       " bytes does not fit the tables, which hold at most " + std::to_string(kMaxFixedHead));
     // The states that the shortest match walks through are all different,
     // and none is the dead state.
-    const Measure whole = r.has_trail ? measure_concat(r.head, r.trail) : r.head;
+    const Measure whole = r.whole();
     if (out.empty() && whole.matchable && static_cast<size_t>(whole.shortest) + 2 > kMaxStates)
         out.push_back("pattern too large: the automaton of condition " + *r.condition + " needs more than " +
                       std::to_string(kMaxStates) + " states");
@@ -37,7 +37,7 @@ std::vector<std::string> misfits(const RuleShape& r) {
 }
 
 bool MoveCount::add(const RuleShape& r, std::string* error) {
-    const Measure whole = r.has_trail ? measure_concat(r.head, r.trail) : r.head;
+    const Measure whole = r.whole();
     // The pattern's states and the state where it accepts.
     total_ += whole.states + (whole.matchable ? 1 : 0);
     if (total_ <= kMaxMoves) return true;

@@ -48,6 +48,9 @@ struct RuleShape {
     Measure trail;
     size_t steps = 0;  // of its action, the steps its kind adds counted
     const std::string* condition = nullptr;  // its name
+
+    // The head followed by the trailing context.
+    Measure whole() const { return has_trail ? measure_concat(head, trail) : head; }
 };
 
 // Every limit that the rule passes, as its messages (none when it fits).
