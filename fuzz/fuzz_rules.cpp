@@ -64,6 +64,7 @@
 #include "runs.h"
 #include "reference_matcher.h"
 #include "rulec/build.h"
+#include "rulec/limits.h"
 #include "rulec/ruledata.h"
 
 namespace {
@@ -127,7 +128,7 @@ public:
         : rf_(rf), t_(t), in_(in), text_(text), walk_budget_(kWalksPerByte * text.size() + kMinWalks) {
         // Every trailing context has a longest match (check_trails).
         for (const rulec::Rule& r : rf.rules)
-            if (r.pattern.has_trail) max_trail_ = std::max(max_trail_, rulec::max_length(r.pattern.trail));
+            if (r.pattern.has_trail()) max_trail_ = std::max(max_trail_, rulec::max_length(r.pattern.trail()));
         by_condition_.resize(rf.conditions.size());
         for (size_t i = 0; i < rf.rules.size(); ++i) by_condition_[rf.rules[i].condition].push_back(i);
     }
@@ -200,7 +201,7 @@ private:
                 const tarsel::RuleEntry& e = t_.rules[r.number];
                 const int head = tarsel::head_length(e, len);
                 if (!matches.splits_at(len, head))
-                    finding("rule " + std::to_string(r.number) + " (" + r.file + ":" + std::to_string(r.line) +
+                    finding("rule " + std::to_string(r.number) + " (" + rulec::where(r) +
                             "): a match of " + std::to_string(len) + " bytes has no head of " +
                             std::to_string(head) + " bytes at " + shown(window, 80));
                 // Beyond the walk only the candidates that do not fit in
@@ -234,13 +235,10 @@ private:
 // is a finding.
 void check_trails(const rulec::RuleFile& rf) {
     for (const rulec::Rule& r : rf.rules) {
-        if (!r.pattern.has_trail) continue;
-        const int longest = rulec::max_length(r.pattern.trail);
-        if (longest >= 0 && longest <= static_cast<int>(tarsel::kMaxTrail)) continue;
-        finding("rule " + std::to_string(r.number) + " (" + r.file + ":" + std::to_string(r.line) +
-                "): a trailing context " +
-                (longest < 0 ? std::string("with no longest match") : "of " + std::to_string(longest) + " bytes") +
-                " was read; the scanner looks " + std::to_string(tarsel::kMaxTrail) + " bytes past a match's text");
+        if (!r.pattern.has_trail()) continue;
+        const std::string misfit = rulec::trail_misfit(rulec::measure(r.pattern.trail()));
+        if (!misfit.empty())
+            finding("rule " + std::to_string(r.number) + " (" + rulec::where(r) + ") was read with " + misfit);
     }
 }
 
@@ -298,7 +296,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         parts[2].push_back('\0');
 
     rulec::RuleFile rf;
-    auto load = [&](const std::string& path, std::string* contents, std::string*) {
+    auto load = [&](const std::string& path, std::string* contents, rulec::LoadError*) {
         *contents = path == "index" ? parts[0] : parts[1];
         return true;
     };

@@ -74,7 +74,7 @@ bool leading_sets(const Regex& re, int n, std::vector<ByteSet>* out) {
 std::vector<ByteSet> leading_sets(const rulec::Rule& r) {
     std::vector<ByteSet> out;
     bool whole = r.pattern.head.root < 0 || leading_sets(r.pattern.head, r.pattern.head.root, &out);
-    if (whole && r.pattern.has_trail && r.pattern.trail.root >= 0) leading_sets(r.pattern.trail, r.pattern.trail.root, &out);
+    if (whole && r.pattern.has_trail() && r.pattern.trail().root >= 0) leading_sets(r.pattern.trail(), r.pattern.trail().root, &out);
     return out;
 }
 
@@ -193,12 +193,12 @@ std::vector<std::string> make_strings(const rulec::RuleFile& rf, size_t random_c
         // The same with its trailing context, and random members of the whole
         // pattern (other alternatives, repetitions, separator runs).
         std::string trail;
-        sample(r.pattern.trail, &rng, true, &trail);
+        sample(r.pattern.trail(), &rng, true, &trail);
         out.add_prefixes(word + trail);
         for (int i = 0; i < 3; ++i) {
             std::string m;
             sample(r.pattern.head, &rng, false, &m);
-            sample(r.pattern.trail, &rng, false, &m);
+            sample(r.pattern.trail(), &rng, false, &m);
             out.add_prefixes(m);
             out.add(upper_first(m));
             out.add(m + kDelimiters[rng.below(sizeof kDelimiters - 1)]);

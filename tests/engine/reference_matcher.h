@@ -163,18 +163,18 @@ public:
 
     // Every length with which the rule matches, ascending.
     Positions lengths() const {
-        if (!r_.pattern.has_trail || heads_.empty()) return heads_;
-        return ends(r_.pattern.trail, s_, heads_, budget_);
+        if (!r_.pattern.has_trail() || heads_.empty()) return heads_;
+        return ends(r_.pattern.trail(), s_, heads_, budget_);
     }
 
     // Whether a match of `len` bytes splits into a head of `head` bytes and
     // a trailing context of the rest.
     bool splits_at(int len, int head) {
         if (head < 0 || head > len || !std::binary_search(heads_.begin(), heads_.end(), head)) return false;
-        if (!r_.pattern.has_trail) return head == len;
+        if (!r_.pattern.has_trail()) return head == len;
         auto it = trail_from_.find(head);
         if (it == trail_from_.end())
-            it = trail_from_.emplace(head, ends(r_.pattern.trail, s_, Positions{head}, budget_)).first;
+            it = trail_from_.emplace(head, ends(r_.pattern.trail(), s_, Positions{head}, budget_)).first;
         return std::binary_search(it->second.begin(), it->second.end(), len);
     }
 

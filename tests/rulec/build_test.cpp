@@ -87,8 +87,8 @@ TEST(Build, FilesThroughALoader) {
     };
     const Row rows[] = {
         {"r/index", {"r/index", "r/b.rules"}, nullptr, nullptr},
-        {"r/none.index", {"r/none.index"}, "r/none.index: cannot open the rule index\n", nullptr},
-        {"r/no-block.index", {"r/no-block.index", "r/none.rules"}, "r/none.rules: cannot open the block file\n",
+        {"r/none.index", {"r/none.index"}, "r/none.index: cannot open the rule index: No such file or directory\n", nullptr},
+        {"r/no-block.index", {"r/no-block.index", "r/none.rules"}, "r/none.rules: cannot open the block file: No such file or directory\n",
          nullptr},
         {"r/long.index", {"r/long.index", "r/long.rules"},
          "r/long.rules:7: a fixed head of 32768 bytes does not fit the tables, which hold at most 32767\n", nullptr},
@@ -190,7 +190,9 @@ TEST(Build, RuleFilesMadeByHandAreChecked) {
              rulec::Step st{};
              st.kind = rulec::Step::SET;
              st.attr = 1000;
-             last->steps.insert(last->steps.begin(), st);
+             std::vector<rulec::Step> steps(last->steps.begin(), last->steps.end());
+             steps.insert(steps.begin(), st);
+             last->steps = rulec::StepList(std::move(steps));
          },
          rule_line + "a step on no known attribute"},
         {"two conditions", [&](rulec::RuleFile* rf) { rf->conditions.resize(2); },

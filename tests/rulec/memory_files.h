@@ -8,14 +8,17 @@
 
 #include "rulec/ruledata.h"
 
-// A file missing from the map cannot be opened.
+// A file missing from the map cannot be opened: "No such file or directory".
 inline rulec::FileLoader memory_loader(const std::map<std::string, std::string>& files,
                                        std::vector<std::string>* asked = nullptr) {
-    return [&files, asked](const std::string& path, std::string* contents, std::string* read_error) {
+    return [&files, asked](const std::string& path, std::string* contents, rulec::LoadError* error) {
         if (asked) asked->push_back(path);
-        read_error->clear();
+        *error = rulec::LoadError();
         auto it = files.find(path);
-        if (it == files.end()) return false;
+        if (it == files.end()) {
+            error->reason = "No such file or directory";
+            return false;
+        }
         *contents = it->second;
         return true;
     };

@@ -93,11 +93,28 @@ TEST(Pattern, TextToHeadTrailAndLengths) {
         ASSERT_TRUE(ok) << error;
         EXPECT_EQ(p.head_text, c.head);
         EXPECT_EQ(rulec::fixed_length(p.head), c.head_len);
-        EXPECT_EQ(p.has_trail, c.trail != nullptr);
+        EXPECT_EQ(p.has_trail(), c.trail != nullptr);
         if (c.trail) {
-            EXPECT_EQ(p.trail_text, c.trail);
-            EXPECT_EQ(rulec::fixed_length(p.trail), c.trail_len);
-            EXPECT_EQ(rulec::max_length(p.trail), c.trail_max);
+            EXPECT_EQ(p.trail_text(), c.trail);
+            EXPECT_EQ(rulec::fixed_length(p.trail()), c.trail_len);
+            EXPECT_EQ(rulec::max_length(p.trail()), c.trail_max);
+        }
+        // The measure of the text, taken before any tree is built, is that
+        // of the tree, whose nodes it counts.
+        rulec::Measure head, trail;
+        bool has_trail = false;
+        ASSERT_TRUE(rulec::measure_pattern(c.text, c.multi, &head, &trail, &has_trail, &error)) << error;
+        EXPECT_EQ(has_trail, p.has_trail());
+        const std::pair<const rulec::Measure*, const rulec::Regex*> parts[] = {{&head, &p.head}, {&trail, &p.trail()}};
+        for (const auto& [text, tree] : parts) {
+            if (text == &trail && !has_trail) continue;
+            const rulec::Measure m = rulec::measure(*tree);
+            EXPECT_EQ(text->nodes, tree->nodes.size());
+            EXPECT_EQ(m.nodes, tree->nodes.size());
+            EXPECT_EQ(text->states, m.states);
+            EXPECT_EQ(text->shortest, m.shortest);
+            EXPECT_EQ(text->longest, m.longest);
+            EXPECT_EQ(text->depth, m.depth);
         }
     }
 }
@@ -161,8 +178,8 @@ TEST(Pattern, NestingLimit) {
         }
         ASSERT_TRUE(ok) << error.substr(0, 80);
         EXPECT_EQ(rulec::fixed_length(p.head), r.head_len);
-        if (p.has_trail) {
-            EXPECT_EQ(rulec::max_length(p.trail), r.trail_max);
+        if (p.has_trail()) {
+            EXPECT_EQ(rulec::max_length(p.trail()), r.trail_max);
         }
     }
 }
@@ -189,7 +206,7 @@ TEST(Pattern, ClassBytes) {
         rulec::Pattern p;
         std::string error;
         ASSERT_TRUE(rulec::parse_pattern(r.text, false, &p, &error)) << error;
-        ASSERT_FALSE(p.has_trail);
+        ASSERT_FALSE(p.has_trail());
         const rulec::PatNode& n = p.head.nodes[p.head.root];
         ASSERT_EQ(n.kind, rulec::PatNode::SET);
         for (const char* b = r.in; *b; ++b) EXPECT_TRUE(n.set[static_cast<unsigned char>(*b)]) << "byte " << *b;

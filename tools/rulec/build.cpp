@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
-#include <map>
+#include <unordered_map>
 
 #include "dfa.h"
 #include "limits.h"
@@ -39,18 +39,53 @@ struct Compiled {
     uint32_t max_trail = 0;                // see ScannerTables
 };
 
+// The steps that a rule's kind lays out before its own steps and after
+// them, each given to `op` as (code, rec, value).
+template <class Op>
+void frame_before(const Rule& r, Op op) {
+    const int k = r.kind;
+    if (kind_has_gate(k)) op(tarsel::OP_GATE, 0, 0);
+    if (kind_has_gate(k) || k == tarsel::KIND_IMMEDIATE) op(tarsel::OP_NEW, tarsel::REC_TOKEN, 0);
+    if (k == tarsel::KIND_ENCLITIC_ABANDON) op(tarsel::OP_INIT_ENCLITIC, 0, 0);
+}
+
+template <class Op>
+void frame_after(const Rule& r, Op op) {
+    switch (r.kind) {
+        case tarsel::KIND_CONTRACTION:
+            // The rewritten text is enumerated afresh, like any word start.
+            op(tarsel::OP_BEGIN_SCAN, 0, 0);
+            op(tarsel::OP_CONTINUE, 0, 0);
+            return;
+        case tarsel::KIND_BLANK: op(tarsel::OP_CONTINUE, 0, 0); return;
+        case tarsel::KIND_ENDING_ABANDON:
+        case tarsel::KIND_ENCLITIC_ABANDON: op(tarsel::OP_ABANDON, 0, 0); return;
+        default: break;
+    }
+    switch (r.end.kind) {
+        case End::ON: op(tarsel::OP_ON, 0, r.end.condition); break;
+        case End::COMPLETE:
+            op(tarsel::OP_WORD, 0, 0);
+            op(tarsel::OP_BACK, 0, 0);
+            break;
+        case End::RETURN: op(tarsel::OP_RETURN, 0, 0); break;
+        case End::ABANDON: op(tarsel::OP_ABANDON, 0, 0); break;
+        case End::FINISH_WORD: op(tarsel::OP_FINISH_WORD, 0, 0); break;
+        case End::DISCARD_ANALYSIS: op(tarsel::OP_DISCARD, 0, 0); break;
+        case End::CATCH_ALL: op(tarsel::OP_CATCH_ALL, 0, 0); break;
+        case End::NONE: op(tarsel::OP_CONTINUE, 0, 0); break;
+    }
+}
+
 // Every value that the rule's own parts do not bound is stored through
 // check(), which reports a value that does not fit its field at the line of
-// the rule being compiled. Without tables to compile into, the builder only
-// lays out programs, to count their steps.
+// the rule being compiled.
 class ActionBuilder {
 public:
     explicit ActionBuilder(Compiled* c) : c_(c) {}
 
     bool ok() const { return ok_; }
-    void start(const Rule& r) {
-        where_ = r.file + ":" + std::to_string(r.line);
-    }
+    void start(const Rule& r) { where_ = where(r); }
 
     template <typename T>
     void check(T* field, long long v, const char* what, const char* unit = "") {
@@ -59,13 +94,22 @@ public:
         ok_ = false;
     }
 
+    // A text of the rules is stored once. Rules that share a step share its
+    // text too, which is then looked up by its address alone.
     size_t intern_string(const std::string& s) {
+        auto same = by_address_.find(&s);
+        if (same != by_address_.end()) return same->second;
         auto it = strings_.find(s);
-        if (it != strings_.end()) return it->second;
-        size_t off = c_->strings.size();
-        c_->strings += s;
-        c_->strings += '\0';
-        strings_[s] = off;
+        size_t off;
+        if (it != strings_.end()) {
+            off = it->second;
+        } else {
+            off = c_->strings.size();
+            c_->strings += s;
+            c_->strings += '\0';
+            strings_.emplace(s, off);
+        }
+        by_address_.emplace(&s, off);
         return off;
     }
 
@@ -73,10 +117,6 @@ public:
             const std::string* str = nullptr) {
         tarsel::Op o{};
         o.code = code;
-        if (!c_) {
-            p->push_back(o);
-            return;
-        }
         check(&o.rec, rec, "a record number");
         check(&o.attr, attr, "an attribute number");
         check(&o.value, value, "a value");
@@ -105,7 +145,7 @@ public:
             case Step::COUNTER_WORDS: op(p, tarsel::OP_COUNTER_WORDS); break;
             case Step::PRONOUN:
                 op(p, tarsel::OP_CLITIC, s.value, 0, s.value);
-                for (const Step& sub : s.sub) step(p, sub, s.value);
+                for (const Step& sub : s.pronoun_steps()) step(p, sub, s.value);
                 break;
             case Step::SECOND:
                 op(p, tarsel::OP_WORD);
@@ -125,38 +165,13 @@ public:
         }
     }
 
-    std::vector<tarsel::Op> program(const Rule& r) {
-        std::vector<tarsel::Op> p;
-        int k = r.kind;
-        if (kind_has_gate(k)) op(&p, tarsel::OP_GATE);
-        if (kind_has_gate(k) || k == tarsel::KIND_IMMEDIATE) op(&p, tarsel::OP_NEW, tarsel::REC_TOKEN);
-        if (k == tarsel::KIND_ENCLITIC_ABANDON) op(&p, tarsel::OP_INIT_ENCLITIC);
-        for (const Step& s : r.steps) step(&p, s, -1);
-        switch (k) {
-            case tarsel::KIND_CONTRACTION:
-                // The rewritten text is enumerated afresh, like any word start.
-                op(&p, tarsel::OP_BEGIN_SCAN);
-                op(&p, tarsel::OP_CONTINUE);
-                return p;
-            case tarsel::KIND_BLANK: op(&p, tarsel::OP_CONTINUE); return p;
-            case tarsel::KIND_ENDING_ABANDON:
-            case tarsel::KIND_ENCLITIC_ABANDON: op(&p, tarsel::OP_ABANDON); return p;
-            default: break;
-        }
-        switch (r.end.kind) {
-            case End::ON: op(&p, tarsel::OP_ON, 0, 0, r.end.condition); break;
-            case End::COMPLETE:
-                op(&p, tarsel::OP_WORD);
-                op(&p, tarsel::OP_BACK);
-                break;
-            case End::RETURN: op(&p, tarsel::OP_RETURN); break;
-            case End::ABANDON: op(&p, tarsel::OP_ABANDON); break;
-            case End::FINISH_WORD: op(&p, tarsel::OP_FINISH_WORD); break;
-            case End::DISCARD_ANALYSIS: op(&p, tarsel::OP_DISCARD); break;
-            case End::CATCH_ALL: op(&p, tarsel::OP_CATCH_ALL); break;
-            case End::NONE: op(&p, tarsel::OP_CONTINUE); break;
-        }
-        return p;
+    // Lays out the rule's program into `p`, emptied first.
+    void program(const Rule& r, std::vector<tarsel::Op>* p) {
+        p->clear();
+        auto frame = [&](uint8_t code, int rec, int value) { op(p, code, rec, 0, value); };
+        frame_before(r, frame);
+        for (const Step& s : r.steps) step(p, s, -1);
+        frame_after(r, frame);
     }
 
     size_t intern_program(const std::vector<tarsel::Op>& p) {
@@ -173,8 +188,9 @@ private:
     Compiled* c_;
     std::string where_;  // "file:line" of the rule being compiled
     bool ok_ = true;
-    std::map<std::string, size_t> strings_;
-    std::map<std::string, size_t> programs_;
+    std::unordered_map<std::string, size_t> strings_;
+    std::unordered_map<const std::string*, size_t> by_address_;
+    std::unordered_map<std::string, size_t> programs_;
 };
 
 // The transitions packed into one comb (see ScannerTables).
@@ -240,18 +256,19 @@ Comb pack_comb(const Dfa& dfa) {
 bool compile_actions(const RuleFile& rf, Compiled* c) {
     ActionBuilder b(c);
     c->rules.resize(rf.rules.size() + 1);
+    std::vector<tarsel::Op> p;
     for (const Rule& r : rf.rules) {
         b.start(r);
-        std::vector<tarsel::Op> p = b.program(r);
+        b.program(r, &p);
         tarsel::RuleEntry& e = c->rules[r.number];
         b.check(&e.op_begin, static_cast<long long>(b.intern_program(p)), "an action at step", " of the actions");
         e.op_count = static_cast<uint16_t>(p.size());
         e.head_len = static_cast<int16_t>(fixed_length(r.pattern.head));
-        e.trail_len = static_cast<int16_t>(r.pattern.has_trail ? fixed_length(r.pattern.trail) : 0);
+        e.trail_len = static_cast<int16_t>(r.pattern.has_trail() ? fixed_length(r.pattern.trail()) : 0);
         e.condition = static_cast<uint16_t>(r.condition);
         e.kind = r.kind;
-        if (r.pattern.has_trail)
-            c->max_trail = std::max(c->max_trail, static_cast<uint32_t>(max_length(r.pattern.trail)));
+        if (r.pattern.has_trail())
+            c->max_trail = std::max(c->max_trail, static_cast<uint32_t>(max_length(r.pattern.trail())));
     }
     return b.ok();
 }
@@ -324,6 +341,12 @@ bool build_tables(const RuleFile& rf, BuiltTables* out, const DfaLimits& limits)
     return true;
 }
 
-size_t action_steps(const Rule& r) { return ActionBuilder(nullptr).program(r).size(); }
+size_t action_steps(const Rule& r) {
+    size_t n = r.steps.ops();
+    auto count = [&](uint8_t, int, int) { ++n; };
+    frame_before(r, count);
+    frame_after(r, count);
+    return n;
+}
 
 }  // namespace rulec

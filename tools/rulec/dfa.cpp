@@ -16,17 +16,51 @@ namespace {
 
 struct Nfa {
     struct State {
-        std::vector<uint32_t> eps;
         int set = -1;          // index into sets, or -1
         uint32_t target = 0;
         uint32_t accept = 0;   // rule number, or 0
     };
     std::vector<State> states;
+    // The epsilon moves of state s, in the order they are made:
+    // eps_to[eps_begin[s]] up to eps_to[eps_begin[s + 1]]. The automaton is
+    // made in two passes over the same rules, so that no list of the moves
+    // is held apart: the first makes the states and counts each one's moves
+    // in eps_begin, the second makes the same states again and writes the
+    // moves in place.
+    std::vector<uint32_t> eps_begin, eps_to;
+    bool filling = false;
+    uint32_t next_state = 0;  // of the second pass
+
+    void eps(uint32_t from, uint32_t to) {
+        if (filling) eps_to[eps_begin[from]++] = to;  // the next free place of `from`
+        else ++eps_begin[from];
+    }
+    // Between the passes: each state's count becomes the place of its first move.
+    void start_filling() {
+        eps_begin.push_back(0);
+        uint32_t total = 0;
+        for (uint32_t& b : eps_begin) {
+            const uint32_t count = b;
+            b = total;
+            total += count;
+        }
+        eps_to.resize(total);
+        filling = true;
+        next_state = 0;
+    }
+    // After the second pass each place is that of the next state's first
+    // move: moved back by one state.
+    void finish_filling() {
+        for (size_t s = states.size(); s > 0; --s) eps_begin[s] = eps_begin[s - 1];
+        eps_begin[0] = 0;
+    }
     std::vector<ByteSet> sets;
     std::unordered_map<ByteSet, int> set_ids;  // numbered in the order first seen
 
     uint32_t add() {
+        if (filling) return next_state++;
         states.emplace_back();
+        eps_begin.push_back(0);
         return static_cast<uint32_t>(states.size() - 1);
     }
     int set_id(const ByteSet& s) {
@@ -38,6 +72,11 @@ struct Nfa {
     }
     // Thompson construction of node n between new states; returns (in, out).
     std::pair<uint32_t, uint32_t> build(const Regex& re, int n) {
+        if (n < 0) {
+            // The empty expression, with no nodes.
+            uint32_t a = add();
+            return {a, a};
+        }
         const PatNode& p = re.nodes[n];
         switch (p.kind) {
             case PatNode::SET: {
@@ -55,7 +94,7 @@ struct Nfa {
                 uint32_t out = first.second;
                 for (size_t i = 1; i < p.kids.size(); ++i) {
                     auto next = build(re, p.kids[i]);
-                    states[out].eps.push_back(next.first);
+                    eps(out, next.first);
                     out = next.second;
                 }
                 return {first.first, out};
@@ -64,8 +103,8 @@ struct Nfa {
                 uint32_t a = add(), b = add();
                 for (int k : p.kids) {
                     auto sub = build(re, k);
-                    states[a].eps.push_back(sub.first);
-                    states[sub.second].eps.push_back(b);
+                    eps(a, sub.first);
+                    eps(sub.second, b);
                 }
                 return {a, b};
             }
@@ -74,10 +113,10 @@ struct Nfa {
             case PatNode::OPT: {
                 uint32_t a = add(), b = add();
                 auto sub = build(re, p.kids[0]);
-                states[a].eps.push_back(sub.first);
-                states[sub.second].eps.push_back(b);
-                if (p.kind != PatNode::PLUS) states[a].eps.push_back(b);
-                if (p.kind != PatNode::OPT) states[sub.second].eps.push_back(sub.first);
+                eps(a, sub.first);
+                eps(sub.second, b);
+                if (p.kind != PatNode::PLUS) eps(a, b);
+                if (p.kind != PatNode::OPT) eps(sub.second, sub.first);
                 return {a, b};
             }
         }
@@ -121,17 +160,29 @@ size_t hash_set(const std::vector<uint32_t>& v) {
 // pattern, head then trailing context, from the start of its condition to a
 // state that accepts it.
 void build_nfa(const RuleFile& rf, Nfa* nfa, std::vector<uint32_t>* starts, Owners* owners) {
-    nfa->add();  // unused state 0
-    for (size_t c = 0; c < rf.conditions.size(); ++c) starts->push_back(nfa->add());
-    for (const Rule& r : rf.rules) {
-        owners->first.push_back(static_cast<uint32_t>(nfa->states.size()));
-        Regex whole = r.pattern.has_trail ? concat(r.pattern.head, r.pattern.trail) : r.pattern.head;
-        auto frag = nfa->build(whole, whole.root);
-        nfa->states[(*starts)[r.condition]].eps.push_back(frag.first);
-        uint32_t acc = nfa->add();
-        nfa->states[frag.second].eps.push_back(acc);
-        nfa->states[acc].accept = static_cast<uint32_t>(r.number);
+    for (int pass = 0; pass < 2; ++pass) {
+        nfa->add();  // unused state 0
+        for (size_t c = 0; c < rf.conditions.size(); ++c) {
+            const uint32_t start = nfa->add();
+            if (pass == 0) starts->push_back(start);
+        }
+        for (const Rule& r : rf.rules) {
+            if (pass == 0) owners->first.push_back(static_cast<uint32_t>(nfa->states.size()));
+            std::pair<uint32_t, uint32_t> frag;
+            if (r.pattern.has_trail()) {
+                const Regex whole = concat(r.pattern.head, r.pattern.trail());
+                frag = nfa->build(whole, whole.root);
+            } else {
+                frag = nfa->build(r.pattern.head, r.pattern.head.root);
+            }
+            nfa->eps((*starts)[r.condition], frag.first);
+            uint32_t acc = nfa->add();
+            nfa->eps(frag.second, acc);
+            nfa->states[acc].accept = static_cast<uint32_t>(r.number);
+        }
+        if (pass == 0) nfa->start_filling();
     }
+    nfa->finish_filling();
 }
 
 // Byte classes: bytes that no set tells apart share a class. Classes are
@@ -182,9 +233,11 @@ public:
             stamp_[s] = epoch_;
             const Nfa::State& st = nfa_.states[s];
             if (st.set >= 0 || st.accept) set->push_back(s);
-            for (uint32_t e : st.eps)
-                if (stamp_[e] != epoch_) stack_.push_back(e);
-            *moves_ += st.eps.size();
+            const uint32_t* e = nfa_.eps_to.data() + nfa_.eps_begin[s];
+            const uint32_t* end = nfa_.eps_to.data() + nfa_.eps_begin[s + 1];
+            for (; e != end; ++e)
+                if (stamp_[*e] != epoch_) stack_.push_back(*e);
+            *moves_ += nfa_.eps_begin[s + 1] - nfa_.eps_begin[s];
         }
         std::sort(set->begin(), set->end());
     }
@@ -251,8 +304,8 @@ private:
 
     bool too_large(const std::vector<uint32_t>& set, int condition, const std::string& what) const {
         const Rule& r = rf_.rules[owners_.most(set)];
-        std::fprintf(stderr, "%s:%d: pattern too large: the automaton of condition %s needs more than %s\n",
-                     r.file.c_str(), r.line, rf_.conditions[condition].c_str(), what.c_str());
+        std::fprintf(stderr, "%s: pattern too large: the automaton of condition %s needs more than %s\n",
+                     where(r).c_str(), rf_.conditions[condition].c_str(), what.c_str());
         return false;
     }
 

@@ -10,17 +10,34 @@
 
 namespace rulec {
 
+std::string trail_misfit(const Measure& trail) {
+    const std::string reach = "the scanner looks at most " + std::to_string(tarsel::kMaxTrail) +
+                              " bytes past a match's text";
+    if (trail.longest < 0) return "a trailing context with no longest match: " + reach;
+    if (trail.longest > static_cast<long long>(tarsel::kMaxTrail))
+        return "a trailing context of up to " + std::to_string(trail.longest) + " bytes: " + reach;
+    return "";
+}
+
+RuleShape RuleShape::of(const Rule& r, const RuleFile& rf, const Measure& head, const Measure* trail) {
+    RuleShape shape;
+    shape.head = head;
+    shape.has_trail = trail != nullptr;
+    if (trail) shape.trail = *trail;
+    shape.steps = action_steps(r);
+    shape.condition = &rf.conditions[r.condition];
+    return shape;
+}
+
 std::vector<std::string> misfits(const RuleShape& r) {
     // Where the head ends must never be in doubt.
     if (!r.head.fixed() && r.has_trail && !r.trail.fixed())
         return {"either the head or the trailing context must have a fixed length"};
     std::vector<std::string> out;
-    const std::string reach = "the scanner looks at most " + std::to_string(tarsel::kMaxTrail) +
-                              " bytes past a match's text";
-    if (r.has_trail && r.trail.longest < 0)
-        out.push_back("a trailing context with no longest match: " + reach);
-    else if (r.has_trail && r.trail.longest > static_cast<long long>(tarsel::kMaxTrail))
-        out.push_back("a trailing context of up to " + std::to_string(r.trail.longest) + " bytes: " + reach);
+    if (r.has_trail) {
+        std::string m = trail_misfit(r.trail);
+        if (!m.empty()) out.push_back(m);
+    }
     if (r.steps > kMaxSteps)
         out.push_back("an action of " + std::to_string(r.steps) + " steps does not fit the tables, which hold at most " +
                       std::to_string(kMaxSteps));
@@ -36,14 +53,28 @@ std::vector<std::string> misfits(const RuleShape& r) {
     return out;
 }
 
-bool MoveCount::add(const RuleShape& r, std::string* error) {
+bool FileTotals::add(const RuleShape& r, std::string* error) {
     const Measure whole = r.whole();
     // The pattern's states and the state where it accepts.
-    total_ += whole.states + (whole.matchable ? 1 : 0);
-    if (total_ <= kMaxMoves) return true;
-    *error = "pattern too large: with the rules before it, the automaton needs more than " +
-             std::to_string(kMaxMoves) + " closure moves to build";
-    return false;
+    moves_ += whole.states + (whole.matchable ? 1 : 0);
+    if (moves_ > kMaxMoves) {
+        *error = "pattern too large: with the rules before it, the automaton needs more than " +
+                 std::to_string(kMaxMoves) + " closure moves to build";
+        return false;
+    }
+    nodes_ += whole.nodes;
+    if (nodes_ > kMaxPatternNodes) {
+        *error = "pattern too large: with the rules before it, the patterns have more than " +
+                 std::to_string(kMaxPatternNodes) + " parts (byte sets and operators)";
+        return false;
+    }
+    steps_ += r.steps;
+    if (steps_ > kMaxFileSteps) {
+        *error = "actions too large: with the rules before it, the actions take more than " +
+                 std::to_string(kMaxFileSteps) + " steps";
+        return false;
+    }
+    return true;
 }
 
 namespace {
@@ -64,7 +95,7 @@ std::string bad_step(const Step& s, bool in_pronoun) {
         case Step::PRONOUN:
             if (in_pronoun) return "a pronoun's definition reads no pronoun";
             if (s.value < 1 || s.value > 3) return "a pronoun at no known position";
-            for (const Step& sub : s.sub) {
+            for (const Step& sub : s.pronoun_steps()) {
                 std::string e = bad_step(sub, true);
                 if (!e.empty()) return e;
             }
@@ -87,7 +118,7 @@ std::string bad_rule(const RuleFile& rf, const Rule& r, size_t index) {
         std::string e = bad_step(s, false);
         if (!e.empty()) return e;
     }
-    if (!well_formed(r.pattern.head) || (r.pattern.has_trail && !well_formed(r.pattern.trail)))
+    if (!well_formed(r.pattern.head) || !well_formed(r.pattern.trail()))
         return "a pattern tree that is not well formed";
     return "";
 }
@@ -103,11 +134,11 @@ bool check_rule_file(const RuleFile& rf) {
         return false;
     }
     bool ok = true;
-    MoveCount moves(conditions);
+    FileTotals totals(conditions);
     for (size_t i = 0; i < rf.rules.size(); ++i) {
         const Rule& r = rf.rules[i];
         auto report = [&](const std::string& msg) {
-            std::fprintf(stderr, "%s:%d: %s\n", r.file.c_str(), r.line, msg.c_str());
+            std::fprintf(stderr, "%s: %s\n", where(r).c_str(), msg.c_str());
             ok = false;
         };
         std::string bad = bad_rule(rf, r, i);
@@ -115,20 +146,17 @@ bool check_rule_file(const RuleFile& rf) {
             report(bad);
             continue;
         }
-        RuleShape shape;
-        shape.head = measure(r.pattern.head);
-        shape.has_trail = r.pattern.has_trail;
-        if (shape.has_trail) shape.trail = measure(r.pattern.trail);
-        if (std::max(shape.head.depth, shape.trail.depth) > kMaxNesting) {
+        const Measure head = measure(r.pattern.head);
+        const Measure trail = measure(r.pattern.trail());
+        if (std::max(head.depth, trail.depth) > kMaxNesting) {
             report("a pattern nested more than " + std::to_string(kMaxNesting) + " deep");
             continue;
         }
-        shape.steps = action_steps(r);
-        shape.condition = &rf.conditions[r.condition];
+        const RuleShape shape = RuleShape::of(r, rf, head, r.pattern.has_trail() ? &trail : nullptr);
         std::vector<std::string> found = misfits(shape);
         for (const std::string& m : found) report(m);
         std::string error;
-        if (found.empty() && !moves.add(shape, &error)) {
+        if (found.empty() && !totals.add(shape, &error)) {
             report(error);
             break;
         }

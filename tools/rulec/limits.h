@@ -40,6 +40,22 @@ static_assert(tarsel::kMaxTrail <= field_max<decltype(tarsel::RuleEntry::trail_l
 // many pattern states.
 constexpr size_t kMaxStates = 1000000;
 constexpr uint64_t kMaxMoves = 8000000;
+// The nodes of the patterns' trees, added up as the rules come, a trailing
+// context that a family's entries share counted for each (the automaton
+// holds it for each): they bound the memory of the trees and of the
+// automaton's pattern states, which the closure moves count only where
+// some text reaches them.
+constexpr uint64_t kMaxPatternNodes = 4000000;
+
+// The steps of the actions of all the rules, added up as the rules come:
+// the steps the tables would hold if no two rules shared a program. They
+// bound the time and the memory of laying the programs out, whatever the
+// rules share (a family's 'do' line, a pronoun that many rules read).
+constexpr uint64_t kMaxFileSteps = 4000000;
+
+// The fault of a trailing context that the runtime cannot see all of, or
+// empty.
+std::string trail_misfit(const Measure& trail);
 
 // What a rule is before its pattern becomes a tree.
 struct RuleShape {
@@ -49,6 +65,9 @@ struct RuleShape {
     size_t steps = 0;  // of its action, the steps its kind adds counted
     const std::string* condition = nullptr;  // its name
 
+    // The shape of rule r of rf, whose head (and trailing context, when
+    // `trail` is given) measure as given.
+    static RuleShape of(const Rule& r, const RuleFile& rf, const Measure& head, const Measure* trail);
     // The head followed by the trailing context.
     Measure whole() const { return has_trail ? measure_concat(head, trail) : head; }
 };
@@ -56,18 +75,22 @@ struct RuleShape {
 // Every limit that the rule passes, as its messages (none when it fits).
 std::vector<std::string> misfits(const RuleShape& r);
 
-// The closure moves of the construction, counted from below as the rules
-// come: every state of a rule's part of the nondeterministic automaton that
-// some text reaches is taken up by a closure at least once.
-class MoveCount {
+// What the rules of a file add up to, counted from below as they come:
+// - the closure moves of the automaton's construction: every state of a
+//   rule's part of the nondeterministic automaton that some text reaches is
+//   taken up by a closure at least once;
+// - the nodes of their patterns (kMaxPatternNodes);
+// - the steps of their actions (kMaxFileSteps).
+class FileTotals {
 public:
-    explicit MoveCount(size_t conditions) : total_(conditions) {}
-    // Adds a rule; false, with the message, once the automaton needs more
-    // than kMaxMoves.
+    explicit FileTotals(size_t conditions) : moves_(conditions) {}
+    // Adds a rule; false, with the message, once a total passes its limit.
     bool add(const RuleShape& r, std::string* error);
 
 private:
-    uint64_t total_;  // every condition's start state is taken up too
+    uint64_t moves_;  // every condition's start state is taken up too
+    uint64_t nodes_ = 0;
+    uint64_t steps_ = 0;
 };
 
 // Checks a rule file, however it was made, against what the tables and the

@@ -121,7 +121,7 @@ std::string output_clash(const std::string& output, const std::string& tmp,
 void list_rules(const RuleFile& rf) {
     for (const Rule& r : rf.rules) {
         std::printf("%d\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", r.number, rf.conditions[r.condition].c_str(),
-                    kind_name(r.kind), r.pattern.head_text.c_str(), r.pattern.trail_text.c_str(),
+                    kind_name(r.kind), r.pattern.head_text.c_str(), r.pattern.trail_text().c_str(),
                     lemma_text(r).c_str(), constants_text(r, rf).c_str(), end_text(r, rf).c_str());
     }
 }
@@ -156,7 +156,7 @@ int run(int argc, char** argv) {
     RuleFile rf;
     // Every file the run reads, which no output may overwrite.
     std::vector<std::pair<std::string, const char*>> read;
-    auto load = [&](const std::string& path, std::string* contents, std::string* read_error) {
+    auto load = [&](const std::string& path, std::string* contents, LoadError* read_error) {
         read.emplace_back(path, read.empty() ? "rule index" : "block file");
         return load_file(path, contents, read_error);
     };

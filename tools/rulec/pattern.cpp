@@ -80,6 +80,7 @@ Measure repeat_measure(PatNode::Kind k, const Measure& kid) {
     // after a PLUS is reached only through a match of the operand.
     m.matchable = k != PatNode::PLUS || kid.matchable;
     m.states = kid.states + 1 + (m.matchable ? 1 : 0);
+    m.nodes = kid.nodes + 1;
     if (k == PatNode::OPT) {
         m.longest = kid.longest;
     } else {
@@ -105,6 +106,7 @@ void push_cat(Operands* o, const Measure& m) {
     a.shortest += m.shortest;
     a.longest = a.longest < 0 || m.longest < 0 ? -1 : a.longest + m.longest;
     a.depth = std::max(a.depth, m.depth);
+    a.nodes += m.nodes;
     // Nothing after an operand that matches no text is reached.
     if (a.matchable) a.states += m.states;
     a.matchable = a.matchable && m.matchable;
@@ -119,6 +121,7 @@ void push_alt(Operands* o, const Measure& m) {
     a.shortest = std::min(a.shortest, m.shortest);
     a.longest = a.longest < 0 || m.longest < 0 ? -1 : std::max(a.longest, m.longest);
     a.depth = std::max(a.depth, m.depth);
+    a.nodes += m.nodes;
     a.states += m.states;
     a.matchable = a.matchable || m.matchable;
 }
@@ -130,6 +133,7 @@ Measure finish(const Operands& o, PatNode::Kind k, bool node) {
     Measure m = o.all;
     if (!node) return m;
     ++m.depth;
+    ++m.nodes;
     // An alternative adds a state before its operands and one after them.
     if (k == PatNode::ALT) m.states += 1 + (m.matchable ? 1 : 0);
     return m;
@@ -472,12 +476,31 @@ bool parse_regex(const std::string& text, bool blank_is_separator, Regex* out, s
     return p.run(error);
 }
 
+bool parse_trailing_context(const std::string& text, bool blank_is_separator,
+                            std::shared_ptr<const TrailingContext>* out, std::string* error) {
+    auto context = std::make_shared<TrailingContext>();
+    if (!parse_regex(text, blank_is_separator, &context->tree, &context->text, error)) return false;
+    *out = std::move(context);
+    return true;
+}
+
 bool parse_pattern(const std::string& text, bool blank_is_separator, Pattern* out, std::string* error) {
     *out = Pattern();
     std::string head, trail;
-    if (!split_pattern(text, &head, &trail, &out->has_trail, error)) return false;
+    bool has_trail = false;
+    if (!split_pattern(text, &head, &trail, &has_trail, error)) return false;
     if (!parse_regex(head, blank_is_separator, &out->head, &out->head_text, error)) return false;
-    return !out->has_trail || parse_regex(trail, blank_is_separator, &out->trail, &out->trail_text, error);
+    return !has_trail || parse_trailing_context(trail, blank_is_separator, &out->context, error);
+}
+
+const Regex& Pattern::trail() const {
+    static const Regex kNone;
+    return context ? context->tree : kNone;
+}
+
+const std::string& Pattern::trail_text() const {
+    static const std::string kNone;
+    return context ? context->text : kNone;
 }
 
 bool measure_regex(const std::string& text, bool blank_is_separator, Measure* out, std::string* error) {
@@ -528,7 +551,11 @@ bool well_formed(const Regex& re) {
 }
 
 Measure measure(const Regex& re) {
-    if (re.root < 0) return Measure();
+    if (re.root < 0) {
+        Measure none;
+        none.nodes = 0;
+        return none;
+    }
     // Every child comes before its parent: one pass in pool order.
     std::vector<Measure> m(re.nodes.size());
     for (size_t i = 0; i < re.nodes.size(); ++i) {
@@ -557,6 +584,8 @@ int fixed_length(const Regex& re) {
 int max_length(const Regex& re) { return measure(re).longest; }
 
 Regex concat(const Regex& a, const Regex& b) {
+    if (b.root < 0) return a;
+    if (a.root < 0) return b;
     Regex r = a;
     int offset = static_cast<int>(r.nodes.size());
     for (PatNode n : b.nodes) {

@@ -4,6 +4,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,12 +31,22 @@ struct Regex {
     bool empty() const { return root < 0 || nodes[root].kind == PatNode::EMPTY; }
 };
 
+// A trailing context: its tree and its text as a listing shows it. The
+// entries of a family share its trailing context, held once.
+struct TrailingContext {
+    Regex tree;
+    std::string text;
+};
+
 struct Pattern {
     Regex head;
-    Regex trail;
-    bool has_trail = false;
-    std::string head_text;   // as a listing shows it
-    std::string trail_text;
+    std::string head_text;  // as a listing shows it
+    std::shared_ptr<const TrailingContext> context;  // none when null
+
+    bool has_trail() const { return context != nullptr; }
+    // The trailing context, the empty expression and text when there is none.
+    const Regex& trail() const;
+    const std::string& trail_text() const;
 };
 
 // The named byte sets.
@@ -50,6 +61,8 @@ bool parse_pattern(const std::string& text, bool blank_is_separator, Pattern* ou
 // Parses a pattern without a trailing context (a family's shared trail).
 bool parse_regex(const std::string& text, bool blank_is_separator, Regex* out, std::string* display,
                  std::string* error);
+bool parse_trailing_context(const std::string& text, bool blank_is_separator,
+                            std::shared_ptr<const TrailingContext>* out, std::string* error);
 
 // What the compiler must know of a pattern before its automaton is built:
 // the lengths of its matches, how deep it nests, and the states it adds to
@@ -64,6 +77,10 @@ struct Measure {
     // text reaches from its start: each of them is taken up by a closure of
     // the construction at least once.
     uint64_t states = 1;
+    // The nodes of its tree, byte sets, empty texts and operators, reached
+    // by text or not: the memory that the tree and its part of the
+    // automaton take.
+    uint64_t nodes = 1;
 
     bool fixed() const { return shortest == longest; }
 };

@@ -7,7 +7,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 
 #include "build.h"
 #include "limits.h"
@@ -86,13 +85,30 @@ std::vector<std::string> fields(const std::string& line) {
     return out;
 }
 
+// The lines of a file's text, read in place: each without its line feed,
+// numbered from 1; a last line without one is a line too.
+class Lines {
+public:
+    explicit Lines(const std::string& text) : text_(text) {}
+    bool next(std::string* line) {
+        if (pos_ >= text_.size()) return false;
+        size_t end = text_.find('\n', pos_);
+        if (end == std::string::npos) end = text_.size();
+        line->assign(text_, pos_, end - pos_);
+        pos_ = end + 1;
+        ++number_;
+        return true;
+    }
+    int number() const { return number_; }
+
+private:
+    const std::string& text_;
+    size_t pos_ = 0;
+    int number_ = 0;
+};
+
 class Reader {
-    // A family's shared trailing context (see read_family_trail).
-    struct FamilyTrail {
-        Measure measure;
-        Regex tree;
-        std::string text;  // as a listing shows it
-    };
+    struct Family;
     // The pattern of a rule as read: its text and its measure, from which the
     // rule is checked before the text becomes a tree; an entry that has no
     // trailing context of its own takes its family's.
@@ -101,7 +117,7 @@ class Reader {
         bool multi = false;
         Measure head, trail;
         bool has_trail = false;
-        const FamilyTrail* family_trail = nullptr;
+        const Family* family_trail = nullptr;
 
         bool measure(const std::string& t, bool blank_is_separator, std::string* err) {
             text = t;
@@ -119,15 +135,16 @@ public:
         std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), line, msg.c_str());
         failed_ = true;
     }
+    void error(const Rule& r, const std::string& msg) { error(*r.file, r.line, msg); }
 
     // The contents of a file through the loader; "PATH: cannot open the
-    // WHAT" when it cannot be had, "PATH: cannot read the WHAT: ERROR" when
-    // it opened and its read failed.
+    // WHAT: REASON" when it cannot be opened, "PATH: cannot read the WHAT:
+    // REASON" when it opened and its read failed.
     bool load(const std::string& path, const char* what, std::string* contents) {
-        std::string read_error;
-        if (load_(path, contents, &read_error)) return true;
-        if (read_error.empty()) std::fprintf(stderr, "%s: cannot open the %s\n", path.c_str(), what);
-        else std::fprintf(stderr, "%s: cannot read the %s: %s\n", path.c_str(), what, read_error.c_str());
+        LoadError e;
+        if (load_(path, contents, &e)) return true;
+        std::fprintf(stderr, "%s: cannot %s the %s%s%s\n", path.c_str(), e.opened ? "read" : "open", what,
+                     e.reason.empty() ? "" : ": ", e.reason.c_str());
         failed_ = true;
         return false;
     }
@@ -135,14 +152,14 @@ public:
     void read_index(const std::string& path) {
         std::string contents;
         if (!load(path, "rule index", &contents)) return;
-        std::istringstream in(contents);
         std::string dir;
         size_t slash = path.rfind('/');
         if (slash != std::string::npos) dir = path.substr(0, slash + 1);
+        Lines lines(contents);
         std::string line;
         int n = 0;
-        while (std::getline(in, line)) {
-            ++n;
+        while (lines.next(&line)) {
+            n = lines.number();
             std::string t = trim(line);
             if (t.empty() || t[0] == '#') continue;
             std::vector<std::string> f = fields(t);
@@ -425,7 +442,7 @@ private:
                 *err = "pronoun '" + st.text + "' is not defined";
                 return false;
             }
-            st.sub = pr->second.steps;
+            st.sub = pr->second;
         } else if (s.compare(0, 7, "unput=\"") == 0) {
             st.kind = Step::UNPUT;
             if (!parse_literal(s.substr(6), &st.text, err)) return false;
@@ -509,354 +526,397 @@ private:
                        k == tarsel::KIND_LEXICON_MULTIWORD;
         if ((lexicon || k == tarsel::KIND_IMMEDIATE || k == tarsel::KIND_CONTRACTION || k == tarsel::KIND_BLANK) &&
             !initial) {
-            error(r.file, r.line, std::string("a ") + kKindNames[k] + " rule belongs to INITIAL, not " + where);
+            error(r, std::string("a ") + kKindNames[k] + " rule belongs to INITIAL, not " + where);
             return;
         }
         if (initial && k >= tarsel::KIND_ENDING_CHAIN && k != tarsel::KIND_FRAME) {
-            error(r.file, r.line, std::string("a ") + kKindNames[k] + " rule cannot stand in INITIAL");
+            error(r, std::string("a ") + kKindNames[k] + " rule cannot stand in INITIAL");
             return;
         }
-        // Which ends each kind may have.
-        End::Kind e = r.end.kind;
-        bool ok = true;
-        switch (k) {
-            case tarsel::KIND_LEXICON_STEM:
-            case tarsel::KIND_ENDING_CHAIN:
-                ok = e == End::ON;
-                break;
-            case tarsel::KIND_LEXICON_WORD:
-            case tarsel::KIND_ENDING_COMPLETE:
-                ok = e == End::COMPLETE;
-                break;
-            case tarsel::KIND_LEXICON_MULTIWORD:
-            case tarsel::KIND_ENCLITIC:
-                ok = e == End::COMPLETE || e == End::ON;
-                break;
-            case tarsel::KIND_IMMEDIATE:
-                ok = e == End::RETURN;
-                break;
-            case tarsel::KIND_CONTRACTION:
-            case tarsel::KIND_BLANK:
-            case tarsel::KIND_ENDING_ABANDON:
-            case tarsel::KIND_ENCLITIC_ABANDON:
-                ok = e == End::NONE;
-                break;
-            case tarsel::KIND_FRAME:
-                ok = e == End::FINISH_WORD || e == End::DISCARD_ANALYSIS || e == End::CATCH_ALL;
-                break;
-        }
-        if (!ok) {
-            error(r.file, r.line, std::string("this end does not fit a ") + kKindNames[k] + " rule");
+        if (!end_fits(k, r.end.kind)) {
+            error(r, std::string("this end does not fit a ") + kKindNames[k] + " rule");
             return;
         }
-        if ((k == tarsel::KIND_ENDING_ABANDON || k == tarsel::KIND_ENCLITIC_ABANDON || k == tarsel::KIND_BLANK) &&
-            !r.steps.empty()) {
-            error(r.file, r.line, std::string("a ") + kKindNames[k] + " rule takes no steps");
-            return;
-        }
-        for (const Step& s : r.steps) {
-            if (s.kind == Step::PRONOUN && k != tarsel::KIND_ENCLITIC) {
-                error(r.file, r.line, "only an enclitic rule reads a pronoun");
-                return;
-            }
-            if (s.kind == Step::UNPUT && k != tarsel::KIND_CONTRACTION) {
-                error(r.file, r.line, "only a contraction rule puts text back");
-                return;
-            }
-        }
-        if (k == tarsel::KIND_ENCLITIC &&
-            (r.steps.empty() || r.steps.front().kind != Step::PRONOUN)) {
-            error(r.file, r.line, "an enclitic rule starts with its pronoun=P@N");
-            return;
-        }
-        if (k == tarsel::KIND_CONTRACTION && (r.steps.size() != 1 || r.steps[0].kind != Step::UNPUT)) {
-            error(r.file, r.line, "a contraction rule has one unput=\"...\" step");
+        std::string bad = bad_steps(r);
+        if (!bad.empty()) {
+            error(r, bad);
             return;
         }
         // What the tables and the runtime can hold, before the pattern
-        // becomes a tree: a pattern far too long for them takes no memory.
-        RuleShape shape;
-        shape.head = src.head;
-        shape.has_trail = src.has_trail || src.family_trail;
-        if (src.has_trail) shape.trail = src.trail;
-        else if (src.family_trail) shape.trail = src.family_trail->measure;
-        shape.steps = action_steps(r);
-        shape.condition = &where;
+        // becomes a tree: a pattern far too long for them is refused from
+        // its measure.
+        const Measure* trail = src.has_trail ? &src.trail : src.family_trail ? &src.family_trail->trail_measure : nullptr;
+        const RuleShape shape = RuleShape::of(r, *rf_, src.head, trail);
         std::vector<std::string> found = misfits(shape);
-        for (const std::string& m : found) error(r.file, r.line, m);
+        for (const std::string& m : found) error(r, m);
         if (!found.empty()) return;
         std::string err;
-        if (!moves_.add(shape, &err)) {
+        if (!totals_.add(shape, &err)) {
             // Every rule after this one only adds to the count.
-            error(r.file, r.line, err);
+            error(r, err);
             stopped_ = true;
             return;
         }
         if (!parse_pattern(src.text, src.multi, &r.pattern, &err)) {
-            error(r.file, r.line, err);
+            error(r, err);
             return;
         }
-        if (!r.pattern.has_trail && src.family_trail) {
-            r.pattern.has_trail = true;
-            r.pattern.trail = src.family_trail->tree;
-            r.pattern.trail_text = src.family_trail->text;
-        }
+        if (!r.pattern.has_trail() && src.family_trail) r.pattern.context = src.family_trail->trail;
         r.number = static_cast<int>(rf_->rules.size()) + 1;
         r.block = static_cast<int>(rf_->blocks.size()) - 1;
         rf_->rules.push_back(std::move(r));
     }
 
+    // Which ends each kind may have.
+    static bool end_fits(int k, End::Kind e) {
+        switch (k) {
+            case tarsel::KIND_LEXICON_STEM:
+            case tarsel::KIND_ENDING_CHAIN: return e == End::ON;
+            case tarsel::KIND_LEXICON_WORD:
+            case tarsel::KIND_ENDING_COMPLETE: return e == End::COMPLETE;
+            case tarsel::KIND_LEXICON_MULTIWORD:
+            case tarsel::KIND_ENCLITIC: return e == End::COMPLETE || e == End::ON;
+            case tarsel::KIND_IMMEDIATE: return e == End::RETURN;
+            case tarsel::KIND_CONTRACTION:
+            case tarsel::KIND_BLANK:
+            case tarsel::KIND_ENDING_ABANDON:
+            case tarsel::KIND_ENCLITIC_ABANDON: return e == End::NONE;
+            case tarsel::KIND_FRAME:
+                return e == End::FINISH_WORD || e == End::DISCARD_ANALYSIS || e == End::CATCH_ALL;
+        }
+        return false;
+    }
+
+    // Which steps each kind may take; the message of the first misfit, or
+    // empty.
+    static std::string bad_steps(const Rule& r) {
+        const int k = r.kind;
+        if ((k == tarsel::KIND_ENDING_ABANDON || k == tarsel::KIND_ENCLITIC_ABANDON || k == tarsel::KIND_BLANK) &&
+            !r.steps.empty())
+            return std::string("a ") + kKindNames[k] + " rule takes no steps";
+        for (const Step& s : r.steps) {
+            if (s.kind == Step::PRONOUN && k != tarsel::KIND_ENCLITIC) return "only an enclitic rule reads a pronoun";
+            if (s.kind == Step::UNPUT && k != tarsel::KIND_CONTRACTION) return "only a contraction rule puts text back";
+        }
+        if (k == tarsel::KIND_ENCLITIC && (r.steps.empty() || r.steps.front().kind != Step::PRONOUN))
+            return "an enclitic rule starts with its pronoun=P@N";
+        if (k == tarsel::KIND_CONTRACTION && (r.steps.size() != 1 || r.steps[0].kind != Step::UNPUT))
+            return "a contraction rule has one unput=\"...\" step";
+        return "";
+    }
+
+    // A block file, line by line: condition lines, pronoun definitions,
+    // families and rule rows.
     void read_block(const std::string& path, int block) {
         std::string contents;
         if (!load(path, "block file", &contents)) return;
-        std::istringstream in(contents);
-        Block& b = rf_->blocks[block];
-        b.first_rule = static_cast<int>(rf_->rules.size());
-        int rows = 0;  // rule rows and family entries read
+        BlockRows rows(rf_->blocks[block], std::make_shared<const std::string>(path));
+        rows.block.first_rule = static_cast<int>(rf_->rules.size());
         // Every condition is declared before the first block.
-        if (rf_->rules.empty()) moves_ = MoveCount(rf_->conditions.size());
+        if (rf_->rules.empty()) totals_ = FileTotals(rf_->conditions.size());
         pronouns_.clear();
-        int condition = 0;
+        Family fam;
+        Lines lines(contents);
         std::string line;
-        int n = 0;
-        // A row past the block's count ends its reading: each row after it
-        // is one more. The counts report it (see Block::past_line).
-        bool full = false;
-        auto count_row = [&]() {
-            if (b.expected < 0 || ++rows <= b.expected) return true;
-            b.past_line = n;
-            full = true;
-            return false;
-        };
-
-        // The family being read. Once its header or its 'do' line fails, or
-        // an entry passes its count, the rest of its rows are passed over:
-        // one fault, one message.
-        struct Family {
-            bool open = false;
-            bool skipping = false;
-            int kind = 0, count = 0, line = 0, entries = 0;
-            bool have_do = false;
-            std::vector<Step> steps;
-            End end;
-            bool has_trail = false;
-            FamilyTrail trail;
-        } fam;
-
-        auto close_family = [&]() {
-            if (fam.open && !fam.skipping) {
-                if (!fam.have_do) error(path, fam.line, "a family without its 'do' line");
-                else if (fam.count >= 0 && fam.entries != fam.count)
-                    error(path, fam.line,
-                          "the family says " + std::to_string(fam.count) + " entries but lists " +
-                              std::to_string(fam.entries));
-            }
-            fam.open = fam.skipping = false;
-        };
-        auto skip_family = [&]() {
-            fam.open = true;
-            fam.skipping = true;
-        };
-
-        while (!full && !stopped_ && std::getline(in, line)) {
-            ++n;
-            std::string t = trim(line);
+        while (!rows.full && !stopped_ && lines.next(&line)) {
+            rows.line = lines.number();
+            const std::string t = trim(line);
             if (t.empty()) {
-                close_family();
+                close_family(rows, &fam);
                 continue;
             }
             if (t[0] == '#') continue;
             // A family's entries need no fields: a line of them may be long.
             const std::string first = t.substr(0, t.find_first_of(" \t\r"));
             const bool keyword = first == "condition" || first == "pronoun" || first == "family";
-            if (fam.skipping && !keyword) continue;
-            const bool entries = fam.open && fam.have_do && !keyword;
-            const std::vector<std::string> f = entries ? std::vector<std::string>{first} : fields(t);
-            std::string err;
-            if (f[0] == "condition") {
-                close_family();
-                if (f.size() != 2 || !lookup_condition(f[1], &condition))
-                    error(path, n, "unknown condition '" + (f.size() > 1 ? f[1] : "") + "'");
+            if (!keyword && fam.open && fam.skipping) continue;
+            if (!keyword && fam.open && fam.have_do) {
+                read_entries(rows, &fam, t);
                 continue;
             }
-            if (f[0] == "pronoun") {
-                close_family();
-                if (f.size() < 3) {
-                    error(path, n, "expected: pronoun NAME STEPS...");
-                    continue;
-                }
-                Pronoun p;
-                End e;
-                if (!parse_steps(f, 2, &p.steps, &e, &err) || e.kind != End::NONE) {
-                    error(path, n, err.empty() ? "a pronoun has no end" : err);
-                    continue;
-                }
-                // A pronoun is read by an enclitic rule, never by another
-                // pronoun (each would hold a copy of the one it reads). One
-                // that does is refused, and defined without those steps, so
-                // that its uses are no faults of their own.
-                const size_t steps = p.steps.size();
-                p.steps.erase(std::remove_if(p.steps.begin(), p.steps.end(),
-                                             [](const Step& st) { return st.kind == Step::PRONOUN; }),
-                              p.steps.end());
-                if (p.steps.size() != steps) error(path, n, "a pronoun's definition reads no pronoun");
-                pronouns_[f[1]] = p;
+            const std::vector<std::string> f = fields(t);
+            if (keyword || (fam.open && !fam.have_do)) {
+                if (keyword) close_family(rows, &fam);
+                if (f[0] == "condition") read_condition(rows, f);
+                else if (f[0] == "pronoun") read_pronoun(rows, f);
+                else if (f[0] == "family") read_family(rows, f, &fam);
+                else read_do_line(rows, f, &fam);
                 continue;
             }
-            if (f[0] == "family") {
-                close_family();
-                if (f.size() < 3 || kind_by_name(f[1]) < 0) {
-                    error(path, n, "expected: family KIND COUNT NAME...");
-                    skip_family();
-                    continue;
-                }
-                fam = Family();
-                fam.open = true;
-                fam.kind = kind_by_name(f[1]);
-                if (!parse_count(f[2], &fam.count)) {
-                    error(path, n, "expected a number of entries, got '" + f[2] + "'");
-                    fam.count = -1;  // the entries are read, not counted
-                }
-                fam.line = n;
-                continue;
-            }
-            if (fam.open && !fam.have_do) {
-                if (f[0] != "do") {
-                    error(path, n, "a family's second line is its 'do' line");
-                    skip_family();
-                    continue;
-                }
-                size_t from = 1;
-                if (f.size() > 1 && f[1].compare(0, 6, "trail=") == 0) {
-                    if (!read_family_trail(f[1].substr(6), &fam.trail, &err)) {
-                        error(path, n, err);
-                        skip_family();
-                        continue;
-                    }
-                    fam.has_trail = true;
-                    from = 2;
-                }
-                if (!parse_steps(f, from, &fam.steps, &fam.end, &err)) {
-                    error(path, n, err);
-                    skip_family();
-                    continue;
-                }
-                fam.have_do = true;
-                continue;
-            }
-            if (fam.open) {
-                // Entries, comma-separated.
-                const bool multi = fam.kind == tarsel::KIND_LEXICON_MULTIWORD;
-                size_t start = 0;
-                while (start <= t.size() && !full && !stopped_) {
-                    size_t comma = t.find(',', start);
-                    std::string item =
-                        trim(t.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-                    start = comma == std::string::npos ? t.size() + 1 : comma + 1;
-                    if (item.empty()) {
-                        if (comma != std::string::npos && comma + 1 < t.size() && trim(t.substr(comma + 1)) != "")
-                            error(path, n, "an empty entry");
-                        continue;
-                    }
-                    if (!count_row()) break;
-                    if (fam.count >= 0 && fam.entries == fam.count) {
-                        error(path, n, "an entry past the " + std::to_string(fam.count) +
-                                           " that the family says (line " + std::to_string(fam.line) + ")");
-                        skip_family();
-                        break;
-                    }
-                    ++fam.entries;
-                    Rule r;
-                    r.file = path;
-                    r.line = n;
-                    r.condition = condition;
-                    r.kind = static_cast<tarsel::RuleKind>(fam.kind);
-                    r.steps = fam.steps;
-                    r.end = fam.end;
-                    std::string pat = item;
-                    size_t arrow = item.find("->");
-                    if (arrow != std::string::npos) {
-                        pat = trim(item.substr(0, arrow));
-                        std::string lemma = trim(item.substr(arrow + 2));
-                        if (lemma.empty()) {
-                            error(path, n, "an entry with '->' and no lemma");
-                            continue;
-                        }
-                        Step ls{};
-                        ls.kind = Step::LEMMA;
-                        ls.lemma_form = LEMMA_LITERAL;
-                        ls.text = lemma;
-                        ls.source = "lemma=\"" + lemma + "\"";
-                        bool replaced = false;
-                        for (Step& s : r.steps) {
-                            if (s.kind == Step::LEMMA && !replaced) {
-                                s = ls;
-                                replaced = true;
-                            }
-                        }
-                        if (!replaced) r.steps.insert(r.steps.begin(), ls);
-                    }
-                    PatternSource src;
-                    if (!src.measure(pat, multi, &err)) {
-                        error(path, n, err);
-                        continue;
-                    }
-                    if (!src.has_trail && fam.has_trail) src.family_trail = &fam.trail;
-                    add_rule(std::move(r), src);
-                }
-                continue;
-            }
-            // A rule row: KIND PATTERN STEPS... END
-            int k = kind_by_name(f[0]);
-            if (k < 0) {
-                error(path, n, "unknown kind or keyword '" + f[0] + "'");
-                continue;
-            }
-            if (!count_row()) break;
-            if (f.size() < 2) {
-                error(path, n, "a rule without a pattern");
-                continue;
-            }
+            read_row(rows, f);
+        }
+        if (!rows.full && !stopped_) close_family(rows, &fam);
+        rows.block.rule_count = static_cast<int>(rf_->rules.size()) - rows.block.first_rule;
+    }
+
+    // Where the reading of a block stands.
+    struct BlockRows {
+        BlockRows(Block& b, std::shared_ptr<const std::string> p) : block(b), path(std::move(p)) {}
+        Block& block;
+        std::shared_ptr<const std::string> path;  // shared by the block's rules
+        int line = 0;
+        int condition = 0;  // of the rows that follow
+        int rules = 0;      // rule rows and family entries read
+        // A row past the block's count ends its reading: each row after it
+        // is one more. The counts report it (see Block::past_line).
+        bool full = false;
+
+        // Counts a rule; false, ending the block, when it is past the count.
+        bool count() {
+            if (block.expected < 0 || ++rules <= block.expected) return true;
+            block.past_line = line;
+            full = true;
+            return false;
+        }
+        Rule rule(int kind) const {
             Rule r;
             r.file = path;
-            r.line = n;
+            r.line = line;
             r.condition = condition;
-            r.kind = static_cast<tarsel::RuleKind>(k);
-            PatternSource src;
-            if (!src.measure(f[1], false, &err) || !parse_steps(f, 2, &r.steps, &r.end, &err)) {
-                error(path, n, err);
+            r.kind = static_cast<tarsel::RuleKind>(kind);
+            return r;
+        }
+    };
+
+    // The family being read: its header, its 'do' line, then its entries.
+    // Once its header or its 'do' line fails, or an entry passes its count,
+    // the rest of its rows are passed over: one fault, one message.
+    struct Family {
+        bool open = false;
+        bool skipping = false;
+        int kind = 0, count = 0, line = 0, entries = 0;
+        bool have_do = false;
+        StepList steps;
+        End end;
+        // The shared trailing context, made a tree only once it is known
+        // to fit.
+        bool has_trail = false;
+        Measure trail_measure;
+        std::shared_ptr<const TrailingContext> trail;
+
+        void skip() {
+            open = true;
+            skipping = true;
+        }
+        // The fault of a family that ends here, or empty.
+        std::string close() {
+            std::string fault;
+            if (open && !skipping) {
+                if (!have_do) fault = "a family without its 'do' line";
+                else if (count >= 0 && entries != count)
+                    fault = "the family says " + std::to_string(count) + " entries but lists " +
+                            std::to_string(entries);
+            }
+            open = skipping = false;
+            return fault;
+        }
+    };
+
+    void close_family(const BlockRows& rows, Family* fam) {
+        const int line = fam->line;
+        const std::string fault = fam->close();
+        if (!fault.empty()) error(*rows.path, line, fault);
+    }
+
+    void read_condition(BlockRows& rows, const std::vector<std::string>& f) {
+        if (f.size() != 2 || !lookup_condition(f[1], &rows.condition))
+            error(*rows.path, rows.line, "unknown condition '" + (f.size() > 1 ? f[1] : "") + "'");
+    }
+
+    void read_pronoun(const BlockRows& rows, const std::vector<std::string>& f) {
+        if (f.size() < 3) {
+            error(*rows.path, rows.line, "expected: pronoun NAME STEPS...");
+            return;
+        }
+        std::vector<Step> steps;
+        End e;
+        std::string err;
+        if (!parse_steps(f, 2, &steps, &e, &err) || e.kind != End::NONE) {
+            error(*rows.path, rows.line, err.empty() ? "a pronoun has no end" : err);
+            return;
+        }
+        // A pronoun is read by an enclitic rule, never by another pronoun.
+        // One that does is refused, and defined without those steps, so
+        // that its uses are no faults of their own.
+        const size_t all = steps.size();
+        steps.erase(std::remove_if(steps.begin(), steps.end(),
+                                   [](const Step& st) { return st.kind == Step::PRONOUN; }),
+                    steps.end());
+        if (steps.size() != all) error(*rows.path, rows.line, "a pronoun's definition reads no pronoun");
+        pronouns_[f[1]] = StepList(std::move(steps));
+    }
+
+    void read_family(const BlockRows& rows, const std::vector<std::string>& f, Family* fam) {
+        if (f.size() < 3 || kind_by_name(f[1]) < 0) {
+            error(*rows.path, rows.line, "expected: family KIND COUNT NAME...");
+            fam->skip();
+            return;
+        }
+        *fam = Family();
+        fam->open = true;
+        fam->kind = kind_by_name(f[1]);
+        if (!parse_count(f[2], &fam->count)) {
+            error(*rows.path, rows.line, "expected a number of entries, got '" + f[2] + "'");
+            fam->count = -1;  // the entries are read, not counted
+        }
+        fam->line = rows.line;
+    }
+
+    void read_do_line(const BlockRows& rows, const std::vector<std::string>& f, Family* fam) {
+        std::string err;
+        if (f[0] != "do") {
+            error(*rows.path, rows.line, "a family's second line is its 'do' line");
+            fam->skip();
+            return;
+        }
+        size_t from = 1;
+        if (f.size() > 1 && f[1].compare(0, 6, "trail=") == 0) {
+            if (!read_family_trail(f[1].substr(6), fam, &err)) {
+                error(*rows.path, rows.line, err);
+                fam->skip();
+                return;
+            }
+            from = 2;
+        }
+        std::vector<Step> steps;
+        if (!parse_steps(f, from, &steps, &fam->end, &err)) {
+            error(*rows.path, rows.line, err);
+            fam->skip();
+            return;
+        }
+        fam->steps = StepList(std::move(steps));
+        fam->have_do = true;
+    }
+
+    // A family's shared trailing context: measured, refused at the 'do'
+    // line when the runtime cannot see all of it, and made a tree once.
+    bool read_family_trail(const std::string& text, Family* fam, std::string* err) {
+        if (!measure_regex(text, false, &fam->trail_measure, err)) return false;
+        *err = trail_misfit(fam->trail_measure);
+        if (!err->empty()) return false;
+        fam->has_trail = true;
+        return parse_trailing_context(text, false, &fam->trail, err);
+    }
+
+    // A line of a family's entries, comma-separated.
+    void read_entries(BlockRows& rows, Family* fam, const std::string& t) {
+        const bool multi = fam->kind == tarsel::KIND_LEXICON_MULTIWORD;
+        size_t start = 0;
+        while (start <= t.size() && !rows.full && !stopped_) {
+            size_t comma = t.find(',', start);
+            std::string item = trim(t.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            start = comma == std::string::npos ? t.size() + 1 : comma + 1;
+            if (item.empty()) {
+                if (comma != std::string::npos && comma + 1 < t.size() && trim(t.substr(comma + 1)) != "")
+                    error(*rows.path, rows.line, "an empty entry");
                 continue;
             }
+            if (!rows.count()) break;
+            if (fam->count >= 0 && fam->entries == fam->count) {
+                error(*rows.path, rows.line,
+                      "an entry past the " + std::to_string(fam->count) + " that the family says (line " +
+                          std::to_string(fam->line) + ")");
+                fam->skip();
+                break;
+            }
+            ++fam->entries;
+            Rule r = rows.rule(fam->kind);
+            r.steps = fam->steps;
+            r.end = fam->end;
+            std::string pat = item;
+            size_t arrow = item.find("->");
+            if (arrow != std::string::npos) {
+                pat = trim(item.substr(0, arrow));
+                std::string lemma = trim(item.substr(arrow + 2));
+                if (lemma.empty()) {
+                    error(*rows.path, rows.line, "an entry with '->' and no lemma");
+                    continue;
+                }
+                Step ls{};
+                ls.kind = Step::LEMMA;
+                ls.lemma_form = LEMMA_LITERAL;
+                ls.text = lemma;
+                ls.source = "lemma=\"" + lemma + "\"";
+                r.steps = StepList::with_lemma(fam->steps, std::move(ls));
+            }
+            PatternSource src;
+            std::string err;
+            if (!src.measure(pat, multi, &err)) {
+                error(*rows.path, rows.line, err);
+                continue;
+            }
+            if (!src.has_trail && fam->has_trail) src.family_trail = fam;
             add_rule(std::move(r), src);
         }
-        if (!full && !stopped_) close_family();
-        b.rule_count = static_cast<int>(rf_->rules.size()) - b.first_rule;
     }
 
-    // A family's shared trailing context: measured, and made a tree only
-    // when it fits the tables (an entry using one that does not is refused
-    // from its measure).
-    bool read_family_trail(const std::string& text, FamilyTrail* out, std::string* err) {
-        *out = FamilyTrail();
-        if (!measure_regex(text, false, &out->measure, err)) return false;
-        const Measure& m = out->measure;
-        if (m.longest < 0 || m.longest > static_cast<long long>(tarsel::kMaxTrail)) return true;
-        return parse_regex(text, false, &out->tree, &out->text, err);
+    // A rule row: KIND PATTERN STEPS... END
+    void read_row(BlockRows& rows, const std::vector<std::string>& f) {
+        int k = kind_by_name(f[0]);
+        if (k < 0) {
+            error(*rows.path, rows.line, "unknown kind or keyword '" + f[0] + "'");
+            return;
+        }
+        if (!rows.count()) return;
+        if (f.size() < 2) {
+            error(*rows.path, rows.line, "a rule without a pattern");
+            return;
+        }
+        Rule r = rows.rule(k);
+        PatternSource src;
+        std::vector<Step> steps;
+        std::string err;
+        if (!src.measure(f[1], false, &err) || !parse_steps(f, 2, &steps, &r.end, &err)) {
+            error(*rows.path, rows.line, err);
+            return;
+        }
+        r.steps = StepList(std::move(steps));
+        add_rule(std::move(r), src);
     }
-
     RuleFile* rf_;
     const FileLoader& load_;
     bool failed_ = false;
     bool stopped_ = false;  // past a limit that every later rule only adds to
-    MoveCount moves_{0};
+    FileTotals totals_{0};
     bool conditions_bad_ = false;  // reported: the blocks are not read
     int conditions_line_ = 0;
-    std::map<std::string, Pronoun> pronouns_;
+    // The pronouns of the block being read, each held once.
+    std::map<std::string, StepList> pronouns_;
 };
 
 }  // namespace
 
 const char* kind_name(int kind) { return kKindNames[kind]; }
+
+size_t step_ops(const Step& s) {
+    switch (s.kind) {
+        case Step::SECOND: return 2;
+        case Step::COND_SET:
+        case Step::REQUIRE: return 3;
+        case Step::PRONOUN: return 1 + s.sub.ops();
+        default: return 1;
+    }
+}
+
+StepList::StepList(std::vector<Step> steps) : base_(std::make_shared<const std::vector<Step>>(std::move(steps))) {
+    first_lemma_ = base_->size();
+    for (size_t i = 0; i < base_->size(); ++i) {
+        const Step& s = (*base_)[i];
+        if (s.kind == Step::LEMMA && first_lemma_ == base_->size()) first_lemma_ = i;
+        ops_ += step_ops(s);
+    }
+}
+
+StepList StepList::with_lemma(const StepList& shared, Step lemma) {
+    StepList out = shared;
+    out.inserted_ = !shared.base_ || shared.first_lemma_ == shared.base_->size();
+    out.own_at_ = shared.first_lemma_;
+    out.ops_ = shared.ops_ + (out.inserted_ ? step_ops(lemma) : 0);
+    out.own_ = std::make_shared<const Step>(std::move(lemma));
+    return out;
+}
+
+std::string where(const Rule& r) { return (r.file ? *r.file : std::string()) + ":" + std::to_string(r.line); }
 
 bool kind_has_gate(int kind) {
     return kind == tarsel::KIND_LEXICON_STEM || kind == tarsel::KIND_LEXICON_WORD ||
@@ -867,28 +927,35 @@ bool kind_has_gate(int kind) {
 
 namespace rulec {
 
-bool load_file(const std::string& path, std::string* contents, std::string* read_error) {
-    read_error->clear();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+bool load_file(const std::string& path, std::string* contents, LoadError* error) {
+    *error = LoadError();
     contents->clear();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error->reason = std::strerror(errno);
+        return false;
+    }
+    error->opened = true;
     char buf[65536];
     for (;;) {
         errno = 0;
-        size_t n = std::fread(buf, 1, sizeof buf, f);
+        const size_t n = std::fread(buf, 1, sizeof buf, f);
         contents->append(buf, n);
-        if (n > 0) continue;
-        if (!std::ferror(f)) break;
-        if (errno == EINTR) {
-            std::clearerr(f);
-            continue;
+        if (std::ferror(f)) {
+            // A read that a signal interrupted, whether or not some bytes
+            // came back first, is tried again.
+            if (errno == EINTR) {
+                std::clearerr(f);
+                continue;
+            }
+            // A folder opens, and its read fails.
+            error->reason = std::strerror(errno ? errno : EIO);
+            break;
         }
-        // A folder opens, and its read fails.
-        *read_error = std::strerror(errno ? errno : EIO);
-        break;
+        if (n < sizeof buf) break;  // the end of the file
     }
     std::fclose(f);
-    return read_error->empty();
+    return error->reason.empty();
 }
 
 bool read_rule_file(const std::string& index_path, RuleFile* out) { return read_rule_file(index_path, out, load_file); }
@@ -918,7 +985,7 @@ std::string lemma_text(const Rule& r) {
         const Step* l = nullptr;
         if (s.kind == Step::LEMMA) l = &s;
         if (s.kind == Step::PRONOUN)
-            for (const Step& p : s.sub)
+            for (const Step& p : s.pronoun_steps())
                 if (p.kind == Step::LEMMA) l = &p;
         if (!l) continue;
         switch (l->lemma_form) {
@@ -943,7 +1010,7 @@ std::string constants_text(const Rule& r, const RuleFile&) {
             case Step::SET: add(set_text(s.rec, s.attr, s.value)); break;
             case Step::PRONOUN:
                 add("counter=" + std::to_string(s.value));
-                for (const Step& p : s.sub) {
+                for (const Step& p : s.pronoun_steps()) {
                     if (p.kind == Step::SET) add(set_text(s.value, p.attr, p.value));
                     else if (p.kind == Step::WORD_LITERAL) add("clit" + std::to_string(s.value) + ".word=\"" + p.text + "\"");
                 }

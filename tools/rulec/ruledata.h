@@ -2,8 +2,11 @@
 // rule-file order, and every rule with its kind, pattern, steps and end.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,62 @@
 #include "pattern.h"
 
 namespace rulec {
+
+struct Step;
+
+// A list of steps in call order, held once however many rules share it: a
+// family's entries share the steps of its 'do' line, and every rule that
+// reads a pronoun its definition. An entry with a lemma of its own has it
+// in place of the first lemma step, or before the steps when none is one.
+class StepList {
+public:
+    StepList() = default;
+    StepList(std::vector<Step> steps);  // NOLINT: a list of its own
+    // The shared steps (a family's, with no lemma of their own) with
+    // `lemma` put in.
+    static StepList with_lemma(const StepList& shared, Step lemma);
+
+    size_t size() const;
+    bool empty() const { return size() == 0; }
+    const Step& operator[](size_t i) const;
+    const Step& front() const { return (*this)[0]; }
+    // The steps of the tables that the list takes (see step_ops), counted
+    // once when it is made.
+    size_t ops() const { return ops_; }
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Step;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Step*;
+        using reference = const Step&;
+
+        const_iterator(const StepList* list, size_t i) : list_(list), i_(i) {}
+        const Step& operator*() const { return (*list_)[i_]; }
+        const Step* operator->() const { return &(*list_)[i_]; }
+        const_iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
+        bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+
+    private:
+        const StepList* list_;
+        size_t i_;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    std::shared_ptr<const std::vector<Step>> base_;
+    std::shared_ptr<const Step> own_;  // the entry's lemma, or null
+    size_t own_at_ = 0;                // its place among the steps
+    bool inserted_ = false;            // before the shared steps, not in place of one
+    size_t first_lemma_ = 0;           // of the shared steps: their size when none
+    size_t ops_ = 0;
+};
 
 // One step of a rule's action, as written (see rules/README.md).
 struct Step {
@@ -35,8 +94,24 @@ struct Step {
     int lemma_form = 0;  // LEMMA: one of LemmaForm
     std::string text;
     std::string source;  // as written, for listings
-    std::vector<Step> sub;  // PRONOUN: the pronoun's own steps
+    StepList sub;        // PRONOUN: the pronoun's own steps
+
+    const StepList& pronoun_steps() const { return sub; }
 };
+
+// The steps of the tables that a step takes: one, but for those of a
+// second analysis (2), a test (3) and a pronoun (1 and its own).
+size_t step_ops(const Step& s);
+
+inline size_t StepList::size() const { return (base_ ? base_->size() : 0) + (inserted_ ? 1 : 0); }
+
+inline const Step& StepList::operator[](size_t i) const {
+    if (own_) {
+        if (inserted_) return i == 0 ? *own_ : (*base_)[i - 1];
+        if (i == own_at_) return *own_;
+    }
+    return (*base_)[i];
+}
 
 enum LemmaForm { LEMMA_MATCH, LEMMA_NOACC, LEMMA_LITERAL, LEMMA_COLLAPSE, LEMMA_TEXT };
 
@@ -51,11 +126,15 @@ struct Rule {
     int condition = 0;
     tarsel::RuleKind kind = tarsel::KIND_FRAME;
     Pattern pattern;
-    std::vector<Step> steps;
+    StepList steps;
     End end;
-    std::string file;
+    // The block file's path, held once for all of its rules.
+    std::shared_ptr<const std::string> file;
     int line = 0;
 };
+
+// "FILE:LINE" of a rule, for its messages.
+std::string where(const Rule& r);
 
 struct Block {
     std::string file;
@@ -68,10 +147,6 @@ struct Block {
     // The line of the file where a row past `expected` stood (0: none); the
     // reading of the block stopped there.
     int past_line = 0;
-};
-
-struct Pronoun {
-    std::vector<Step> steps;  // sets on the pronoun's record, lemma, word
 };
 
 struct RuleFile {
@@ -93,12 +168,16 @@ bool kind_has_gate(int kind);
 // message" lines to standard error and returns false.
 bool read_rule_file(const std::string& index_path, RuleFile* out);
 
-// Gives the contents of the file at `path`; false when it cannot be had,
-// with `read_error` the system's message when it opened and its read failed
-// and left empty when it could not be opened.
-using FileLoader = std::function<bool(const std::string& path, std::string* contents, std::string* read_error)>;
+// What a loader tells of a file that it could not give: whether it opened,
+// and the system's reason ("No such file or directory").
+struct LoadError {
+    bool opened = false;
+    std::string reason;
+};
+// Gives the contents of the file at `path`; false when it cannot be had.
+using FileLoader = std::function<bool(const std::string& path, std::string* contents, LoadError* error)>;
 // The loader of files on disk.
-bool load_file(const std::string& path, std::string* contents, std::string* read_error);
+bool load_file(const std::string& path, std::string* contents, LoadError* error);
 // The same with every file (the index and the block files) read through
 // `load`; a block file's path is the index's folder followed by its name.
 bool read_rule_file(const std::string& index_path, RuleFile* out, const FileLoader& load);

@@ -36,3 +36,27 @@ compile() {
   echo "status ${PIPESTATUS[0]}"
   [ ! -e tables.cpp ] || echo "tables written"
 }
+
+# shared_rule_sets: rule sets whose rows share a long line, written into the
+# current folder (the golden case shared-rows and bench/rulec-files read
+# them): NAME.index and NAME.rules for
+#   pronoun-200   a pronoun of 32,000 steps read twice by each of 200
+#                 enclitic rows, the last of which names an unknown condition
+#   pronoun-1000  the same pronoun read twice by each of 1,000 rows, sound
+#   do-200        a family 'do' line of 65,000 steps over 200 entries, the
+#                 last a bad pattern
+#   lemma-400     a literal lemma of 4,000,000 bytes on the 'do' line of a
+#                 family of 400, the last entry a bad pattern
+shared_rule_sets() {
+  local pronoun
+  pronoun="pronoun p category=CATEGORY_PERSONAL_PRONOUN$(rep ' category=CATEGORY_ADVERB' 32000) lemma=\"yo\" word=\"me\""
+  rule_set pronoun-200 200 "$pronoun" "condition SC3" \
+    "$(for i in $(seq 199); do echo "  enclitic  a$i/{D}  pronoun=p@1 pronoun=p@2 complete"; done)" \
+    "  enclitic  zz/{D}  pronoun=p@1 -> NOPE"
+  rule_set pronoun-1000 1000 "$pronoun" "condition SC3" \
+    "$(for i in $(seq 1000); do echo "  enclitic  a$i/{D}  pronoun=p@1 pronoun=p@2 complete"; done)"
+  rule_set do-200 200 "condition INITIAL" "family lexicon_word 200 w" \
+    "  do trail={D} lemma=match+$(rep ' category=CATEGORY_ADVERB' 65000) complete" "$(seq -f '  w%.0f,' 1 199)" "  w(x"
+  rule_set lemma-400 400 "condition INITIAL" "family lexicon_word 400 w" \
+    "  do trail={D} lemma=\"$(rep a 4000000)\" category=CATEGORY_ADVERB complete" "$(seq -f '  w%.0f,' 1 399)" "  w(x"
+}
