@@ -72,6 +72,7 @@ struct Block {
 
 struct Pronoun {
     std::vector<Step> steps;  // sets on the pronoun's record, lemma, word
+    int line = 0;  // of its definition
 };
 
 struct RuleFile {
