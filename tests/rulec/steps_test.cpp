@@ -285,11 +285,13 @@ TEST(Steps, EveryFormIsReadAsWrittenOrRefusedAtItsLine) {
     }
 }
 
-// Tokens with junk glued on, escapes in quoted texts, and pronouns' names
-// and definitions: each is refused at its line, or compiled as written.
+// Tokens with junk glued on, control bytes, escapes in quoted texts and the
+// lines of the index: each is refused at its line, or compiled as written.
 TEST(Steps, OddTokensAreReadAsWrittenOrRefused) {
     using namespace tarsel;
+    using namespace std::string_literals;
     const std::string complete_row = "condition SC3\n  ending_complete  ab/{D}  ";
+    const std::string index = "conditions INITIAL FINISH_WORD DISCARD_ANALYSIS SC3\n";
     const std::vector<Op> complete = {{OP_WORD, 0, 0, 0, ""}, {OP_BACK, 0, 0, 0, ""}};
     auto then_complete = [&](std::vector<Op> ops) {
         ops.insert(ops.end(), complete.begin(), complete.end());
@@ -302,12 +304,22 @@ TEST(Steps, OddTokensAreReadAsWrittenOrRefused) {
         std::vector<Op> ops;  // of rule 4
     };
     const Row rows[] = {
+        {"a NUL after a constant", complete_row + "category=CATEGORY_ADVERB\0junk complete\n"s, kIndex,
+         "r/b.rules:9: a control byte (\\000) in the line\n", {}},
+        {"a CR inside a row", complete_row + "category=CATEGORY_ADVERB\rcomplete\n", kIndex,
+         "r/b.rules:9: a control byte (\\015) in the line\n", {}},
+        {"a CR that ends the line", complete_row + "category=CATEGORY_ADVERB complete\r\n", kIndex, "",
+         then_complete({{OP_SET, 0, attribute("category"), label("CATEGORY_ADVERB"), ""}})},
+        {"a control byte in a family's entry", "condition INITIAL\nfamily lexicon_word 1 words\n  do trail={D} complete\n  a\001b\n",
+         kIndex, "r/b.rules:11: a control byte (\\001) in the line\n", {}},
         {"junk after a constant", complete_row + "category=CATEGORY_ADVERBjunk complete\n", kIndex,
          "r/b.rules:9: unknown constant 'CATEGORY_ADVERBjunk'\n", {}},
         {"junk after an attribute", complete_row + "categoryjunk=CATEGORY_ADVERB complete\n", kIndex,
          "r/b.rules:9: unknown attribute 'categoryjunk'\n", {}},
         {"two prefixes", complete_row + "clit1.clit2.category=CATEGORY_ADVERB complete\n", kIndex,
          "r/b.rules:9: unknown attribute 'clit2.category'\n", {}},
+        {"junk after a condition", "condition SC3 junk\n  frame  ab  finish_word\n", kIndex,
+         "r/b.rules:8: expected: condition NAME\n", {}},
         {"a question mark in a word", complete_row + "clit1.word=\"que?\" complete\n", kIndex, "",
          then_complete({{OP_WORD_LITERAL, 1, 0, 0, "que?"}})},
         {"the escapes of a quoted text", complete_row + "lemma=\"a\\\"b\\\\c\" complete\n", kIndex, "",
@@ -328,6 +340,27 @@ TEST(Steps, OddTokensAreReadAsWrittenOrRefused) {
         {"a pronoun that no step can name",
          "pronoun l@o category=CATEGORY_ADVERB\ncondition SC3\n  ending_complete  ab/{D}  complete\n", kIndex,
          "r/b.rules:8: pronoun 'l@o' is not a name (a letter or '_', then letters, digits or '_')\n", {}},
+        {"a NUL in the index's block line", "",
+         index + "block b.rules\0junk 4\n"s, "r/index:2: a control byte (\\000) in the line\n", {}},
+        {"a kind counted twice", complete_row + "complete\n",
+         index + "block b.rules 4\nkinds lexicon_stem=1 frame=3\nkinds lexicon_stem=2\n",
+         "r/index:4: the kind lexicon_stem is counted twice (line 3)\n", {}},
+        {"a second gate line", complete_row + "complete\n", index + "block b.rules 4\ngate 0\ngate 1\n",
+         "r/index:4: a second gate line (the first is line 3)\n", {}},
+        {"a gate with no count", complete_row + "complete\n", index + "block b.rules 4\ngate\n",
+         "r/index:3: expected: gate COUNT\n", {}},
+        {"a gate with junk", complete_row + "complete\n", index + "block b.rules 4\ngate 1 2\n",
+         "r/index:3: expected: gate COUNT\n", {}},
+        {"junk after a gate's count", complete_row + "complete\n", index + "block b.rules 4\ngate 0junk\n",
+         "r/index:3: expected a number of gated rules, got '0junk'\n", {}},
+        {"junk after a block's count", complete_row + "complete\n", index + "block b.rules 4junk\n",
+         "r/index:2: expected a number of rules, got '4junk'\n", {}},
+        {"junk after a block's status", complete_row + "complete\n", index + "block b.rules 4 partialjunk\n",
+         "r/index:2: unknown block status 'partialjunk'\n", {}},
+        {"junk after a kind", complete_row + "complete\n", index + "block b.rules 4\nkinds frame=3 blankjunk=0\n",
+         "r/index:3: expected KIND=COUNT, got 'blankjunk=0'\n", {}},
+        {"junk after a keyword of the index", complete_row + "complete\n", index + "block b.rules 4\ngatejunk 0\n",
+         "r/index:3: unknown line in the index\n", {}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

@@ -121,6 +121,20 @@ public:
         failed_ = true;
     }
 
+    // Whether a line (trimmed) holds no control byte but tabs, reporting
+    // the first: no row of the format holds one, and one inside a field
+    // (a NUL that a path or a name would end at, a carriage return that
+    // would part two fields) is read as nothing the line says.
+    bool plain_line(const std::string& file, int line, const std::string& t) {
+        for (unsigned char c : t) {
+            if ((c < 0x20 && c != '\t') || c == 0x7f) {
+                error(file, line, "a control byte (" + shown_text(std::string(1, static_cast<char>(c))) + ") in the line");
+                return false;
+            }
+        }
+        return true;
+    }
+
     // The contents of a file through the loader; "PATH: cannot open the
     // WHAT" when it cannot be had, "PATH: cannot read the WHAT: ERROR" when
     // it opened and its read failed.
@@ -146,6 +160,11 @@ public:
             ++n;
             std::string t = trim(line);
             if (t.empty() || t[0] == '#') continue;
+            if (!plain_line(path, n, t)) {
+                // The conditions are then not sound: no block is read.
+                if (t.compare(0, 10, "conditions") == 0) conditions_bad_ = true;
+                continue;
+            }
             std::vector<std::string> f = fields(t);
             if (f[0] == "conditions") {
                 if (!rf_->blocks.empty()) {
@@ -187,10 +206,25 @@ public:
                         error(path, n, "expected KIND=COUNT, got '" + f[i] + "'");
                         continue;
                     }
-                    rf_->expected_kinds[f[i].substr(0, eq)] = count;
-                    rf_->expected_kind_lines[f[i].substr(0, eq)] = n;
+                    const std::string kind = f[i].substr(0, eq);
+                    const auto counted = rf_->expected_kind_lines.find(kind);
+                    if (counted != rf_->expected_kind_lines.end()) {
+                        error(path, n, "the kind " + kind + " is counted twice (line " +
+                                           std::to_string(counted->second) + ")");
+                        continue;
+                    }
+                    rf_->expected_kinds[kind] = count;
+                    rf_->expected_kind_lines[kind] = n;
                 }
-            } else if (f[0] == "gate" && f.size() == 2) {
+            } else if (f[0] == "gate") {
+                if (f.size() != 2) {
+                    error(path, n, "expected: gate COUNT");
+                    continue;
+                }
+                if (rf_->gate_line > 0) {
+                    error(path, n, "a second gate line (the first is line " + std::to_string(rf_->gate_line) + ")");
+                    continue;
+                }
                 rf_->gate_line = n;
                 if (!parse_count(f[1], &rf_->expected_gate)) {
                     error(path, n, "expected a number of gated rules, got '" + f[1] + "'");
@@ -742,13 +776,19 @@ private:
             const std::string first = t.substr(0, t.find_first_of(" \t\r"));
             const bool keyword = first == "condition" || first == "pronoun" || first == "family";
             if (fam.skipping && !keyword) continue;
+            if (!plain_line(path, n, t)) {
+                // One message for the line, none for the rest of its family.
+                if (keyword) close_family();
+                if (first == "family" || (fam.open && !keyword)) skip_family();
+                continue;
+            }
             const bool entries = fam.open && fam.have_do && !keyword;
             const std::vector<std::string> f = entries ? std::vector<std::string>{first} : fields(t);
             std::string err;
             if (f[0] == "condition") {
                 close_family();
-                if (f.size() != 2 || !lookup_condition(f[1], &condition))
-                    error(path, n, "unknown condition '" + (f.size() > 1 ? f[1] : "") + "'");
+                if (f.size() != 2) error(path, n, "expected: condition NAME");
+                else if (!lookup_condition(f[1], &condition)) error(path, n, "unknown condition '" + f[1] + "'");
                 continue;
             }
             if (f[0] == "pronoun") {
