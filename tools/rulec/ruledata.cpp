@@ -137,6 +137,20 @@ public:
     }
     void error(const Rule& r, const std::string& msg) { error(*r.file, r.line, msg); }
 
+    // Whether a line (trimmed) holds no control byte but tabs, reporting
+    // the first: no row of the format holds one, and one inside a field
+    // (a NUL that a path or a name would end at, a carriage return that
+    // would part two fields) is read as nothing the line says.
+    bool plain_line(const std::string& file, int line, const std::string& t) {
+        for (unsigned char c : t) {
+            if ((c < 0x20 && c != '\t') || c == 0x7f) {
+                error(file, line, "a control byte (" + shown_text(std::string(1, static_cast<char>(c))) + ") in the line");
+                return false;
+            }
+        }
+        return true;
+    }
+
     // The contents of a file through the loader; "PATH: cannot open the
     // WHAT: REASON" when it cannot be opened, "PATH: cannot read the WHAT:
     // REASON" when it opened and its read failed.
@@ -162,6 +176,11 @@ public:
             n = lines.number();
             std::string t = trim(line);
             if (t.empty() || t[0] == '#') continue;
+            if (!plain_line(path, n, t)) {
+                // The conditions are then not sound: no block is read.
+                if (t.compare(0, 10, "conditions") == 0) conditions_bad_ = true;
+                continue;
+            }
             std::vector<std::string> f = fields(t);
             if (f[0] == "conditions") {
                 if (!rf_->blocks.empty()) {
@@ -203,10 +222,25 @@ public:
                         error(path, n, "expected KIND=COUNT, got '" + f[i] + "'");
                         continue;
                     }
-                    rf_->expected_kinds[f[i].substr(0, eq)] = count;
-                    rf_->expected_kind_lines[f[i].substr(0, eq)] = n;
+                    const std::string kind = f[i].substr(0, eq);
+                    const auto counted = rf_->expected_kind_lines.find(kind);
+                    if (counted != rf_->expected_kind_lines.end()) {
+                        error(path, n, "the kind " + kind + " is counted twice (line " +
+                                           std::to_string(counted->second) + ")");
+                        continue;
+                    }
+                    rf_->expected_kinds[kind] = count;
+                    rf_->expected_kind_lines[kind] = n;
                 }
-            } else if (f[0] == "gate" && f.size() == 2) {
+            } else if (f[0] == "gate") {
+                if (f.size() != 2) {
+                    error(path, n, "expected: gate COUNT");
+                    continue;
+                }
+                if (rf_->gate_line > 0) {
+                    error(path, n, "a second gate line (the first is line " + std::to_string(rf_->gate_line) + ")");
+                    continue;
+                }
                 rf_->gate_line = n;
                 if (!parse_count(f[1], &rf_->expected_gate)) {
                     error(path, n, "expected a number of gated rules, got '" + f[1] + "'");
@@ -296,20 +330,27 @@ private:
         return true;
     }
 
+    // A record prefix "clitN." (N = 1, 2, 3) at the start of a step: its
+    // record and its length, REC_TOKEN and 0 when the step has none.
+    bool parse_prefix(const std::string& s, int* rec, size_t* length, std::string* err) {
+        *rec = tarsel::REC_TOKEN;
+        *length = 0;
+        if (s.size() < 6 || s.compare(0, 4, "clit") != 0 || s[5] != '.') return true;
+        if (s[4] < '1' || s[4] > '3') {
+            *err = "no pronoun record '" + s.substr(0, 5) + "'";
+            return false;
+        }
+        *rec = s[4] - '0';
+        *length = 6;
+        return true;
+    }
+
     // "attr" or "clitN.attr": the record and the attribute; for word steps
     // the attribute is -1.
     bool parse_target(const std::string& s, int* rec, int* attr, std::string* err) {
-        std::string name = s;
-        *rec = tarsel::REC_TOKEN;
-        if (s.compare(0, 4, "clit") == 0 && s.size() > 6 && s[5] == '.') {
-            int n = s[4] - '0';
-            if (n < 1 || n > 3) {
-                *err = "no pronoun record '" + s.substr(0, 5) + "'";
-                return false;
-            }
-            *rec = n;
-            name = s.substr(6);
-        }
+        size_t prefix = 0;
+        if (!parse_prefix(s, rec, &prefix, err)) return false;
+        const std::string name = s.substr(prefix);
         if (name == "word" || name == "lemma") {
             *attr = -1;
             return true;
@@ -324,9 +365,10 @@ private:
         return false;
     }
 
+    // A label constant, named in full.
     bool parse_constant(const std::string& s, int* value, std::string* err) {
-        if (!label_by_name(s.c_str(), value)) {
-            *err = "unknown constant '" + s + "'";
+        if (s.find('\0') != std::string::npos || !label_by_name(s.c_str(), value)) {
+            *err = "unknown constant '" + shown_text(s) + "'";
             return false;
         }
         return true;
@@ -347,20 +389,49 @@ private:
         return parse_constant(s.substr(eq + 1), value, err);
     }
 
+    // ATTR=CONST as the test of the step `step` (a conditional set or
+    // require): the tables test the head column of token only.
+    bool parse_test(const std::string& s, const std::string& step, int* attr, int* value, std::string* err) {
+        int rec;
+        if (!parse_set(s, &rec, attr, value, err)) return false;
+        if (rec == tarsel::REC_TOKEN) return true;
+        *err = "'" + step + "': a test reads the head column of token and takes no clitN. prefix";
+        return false;
+    }
+
+    // A "quoted" text: the bytes between the quotes, where \" and \\ stand
+    // for a quote and a backslash.
     bool parse_literal(const std::string& s, std::string* out, std::string* err) {
-        if (s.size() < 2 || s.front() != '"' || s.back() != '"') {
+        if (s.empty() || s[0] != '"') {
             *err = "expected a \"quoted\" text, got '" + s + "'";
             return false;
         }
         out->clear();
-        for (size_t i = 1; i + 1 < s.size(); ++i) {
-            if (s[i] == '\\' && i + 2 < s.size()) ++i;
-            *out += s[i];
+        for (size_t i = 1; i < s.size(); ++i) {
+            char c = s[i];
+            if (c == '"') {
+                if (i + 1 == s.size()) return true;
+                *err = "text after the closing quote of '" + s + "'";
+                return false;
+            }
+            if (c == '\\' && i + 1 < s.size()) {
+                c = s[++i];
+                if (c != '"' && c != '\\') {
+                    *err = std::string("the escape \\") + c + " in '" + s + "': a quoted text takes \\\" and \\\\ only";
+                    return false;
+                }
+            }
+            *out += c;
         }
-        return true;
+        *err = "a quoted text without its closing quote: '" + s + "'";
+        return false;
     }
 
     // One step or end; `end` receives ends. Returns false with a message.
+    // A record prefix stands only where the tables can put the step on a
+    // pronoun record: on ATTR=CONST, on word=last(K) and word="...", and on
+    // both branches of a conditional set, whose test, like require's, reads
+    // the head column of token.
     bool parse_step(const std::vector<std::string>& f, size_t* i, std::vector<Step>* steps, End* end,
                     std::string* err) {
         const std::string& s = f[*i];
@@ -403,23 +474,43 @@ private:
             }
         }
         if (!need_no_end()) return false;
-        if (s == "aux") {
-            st.kind = Step::AUX;
-        } else if (s == "second") {
-            st.kind = Step::SECOND;
-        } else if (s == "word=match") {
-            st.kind = Step::WORD_MATCH;
-        } else if (s == "counter=words") {
-            st.kind = Step::COUNTER_WORDS;
-        } else if (s.compare(0, 6, "lemma=") == 0) {
+        int rec;
+        size_t prefix;
+        if (!parse_prefix(s, &rec, &prefix, err)) return false;
+        const std::string body = s.substr(prefix);
+        auto starts = [&](const char* head) { return body.compare(0, std::strlen(head), head) == 0; };
+        // A step on no pronoun record.
+        auto unprefixed = [&]() {
+            if (prefix == 0) return true;
+            *err = "'" + s + "': only ATTR=CONST, word=last(K) and word=\"...\" take a clitN. prefix";
+            return false;
+        };
+        static const std::pair<const char*, Step::Kind> kWords[] = {
+            {"aux", Step::AUX},
+            {"second", Step::SECOND},
+            {"word=match", Step::WORD_MATCH},
+            {"counter=words", Step::COUNTER_WORDS},
+        };
+        const auto word = std::find_if(std::begin(kWords), std::end(kWords),
+                                       [&](const std::pair<const char*, Step::Kind>& w) { return body == w.first; });
+        if (word != std::end(kWords)) {
+            if (!unprefixed()) return false;
+            st.kind = word->second;
+        } else if (starts("lemma=")) {
+            if (prefix > 0) {
+                *err = "a pronoun's lemma is set by its definition: '" + s + "'";
+                return false;
+            }
             st.kind = Step::LEMMA;
-            std::string v = s.substr(6);
-            if (v.compare(0, 6, "match+") == 0) {
-                st.lemma_form = LEMMA_MATCH;
+            const std::string v = body.substr(6);
+            const bool match = v.compare(0, 6, "match+") == 0;
+            if (match || v.compare(0, 6, "noacc+") == 0) {
+                st.lemma_form = match ? LEMMA_MATCH : LEMMA_NOACC;
                 st.text = v.substr(6);
-            } else if (v.compare(0, 6, "noacc+") == 0) {
-                st.lemma_form = LEMMA_NOACC;
-                st.text = v.substr(6);
+                if (st.text.find_first_of("\"\\") != std::string::npos) {
+                    *err = "'" + s + "': a suffix is plain text, without quotes or backslashes";
+                    return false;
+                }
             } else if (v == "collapse") {
                 st.lemma_form = LEMMA_COLLAPSE;
             } else if (v == "text") {
@@ -428,7 +519,8 @@ private:
                 st.lemma_form = LEMMA_LITERAL;
                 if (!parse_literal(v, &st.text, err)) return false;
             }
-        } else if (s.compare(0, 8, "pronoun=") == 0) {
+        } else if (starts("pronoun=")) {
+            if (!unprefixed()) return false;
             st.kind = Step::PRONOUN;
             size_t at = s.find('@');
             if (at == std::string::npos || at + 2 != s.size() || s[at + 1] < '1' || s[at + 1] > '3') {
@@ -442,52 +534,30 @@ private:
                 *err = "pronoun '" + st.text + "' is not defined";
                 return false;
             }
-            st.sub = pr->second;
-        } else if (s.compare(0, 7, "unput=\"") == 0) {
+            st.sub = pr->second.steps;
+        } else if (starts("unput=")) {
+            if (!unprefixed()) return false;
             st.kind = Step::UNPUT;
             if (!parse_literal(s.substr(6), &st.text, err)) return false;
-        } else if (s.compare(0, 8, "require(") == 0 && s.back() == ')') {
+        } else if (starts("require(")) {
+            if (!unprefixed()) return false;
             st.kind = Step::REQUIRE;
-            std::string body = s.substr(8, s.size() - 9);
-            size_t bar = body.find('|');
+            std::string inside = s.back() == ')' ? s.substr(8, s.size() - 9) : "";
+            size_t bar = inside.find('|');
             if (bar == std::string::npos) {
                 *err = "expected require(A=X|B=Y), got '" + s + "'";
                 return false;
             }
-            int rec;
-            if (!parse_set(body.substr(0, bar), &rec, &st.attr, &st.value, err)) return false;
-            if (!parse_set(body.substr(bar + 1), &rec, &st.attr2, &st.value2, err)) return false;
-        } else if (s.find('?') != std::string::npos) {
-            st.kind = Step::COND_SET;
-            size_t q = s.find('?');
-            size_t colon = s.find(':', q);
-            if (colon == std::string::npos) {
-                *err = "expected A=X?B=Y:C=Z, got '" + s + "'";
-                return false;
-            }
-            int rec;
-            if (!parse_set(s.substr(0, q), &rec, &st.attr, &st.value, err)) return false;
-            if (!parse_set(s.substr(q + 1, colon - q - 1), &st.rec, &st.attr2, &st.value2, err)) return false;
-            int rec3;
-            if (!parse_set(s.substr(colon + 1), &rec3, &st.attr3, &st.value3, err)) return false;
-            if (rec3 != st.rec) {
-                *err = "both branches of '" + s + "' must set the same record";
-                return false;
-            }
+            if (!parse_test(inside.substr(0, bar), s, &st.attr, &st.value, err)) return false;
+            if (!parse_test(inside.substr(bar + 1), s, &st.attr2, &st.value2, err)) return false;
         } else {
-            size_t eq = s.find('=');
+            const size_t eq = body.find('=');
             if (eq == std::string::npos) {
                 *err = "unknown step '" + s + "'";
                 return false;
             }
-            int rec, attr;
-            if (!parse_target(s.substr(0, eq), &rec, &attr, err)) return false;
-            std::string v = s.substr(eq + 1);
-            if (attr < 0) {
-                if (s.substr(0, eq).find("lemma") != std::string::npos) {
-                    *err = "a pronoun's lemma is set by its definition: '" + s + "'";
-                    return false;
-                }
+            const std::string v = body.substr(eq + 1);
+            if (body.compare(0, eq, "word") == 0) {
                 st.rec = rec;
                 if (v.compare(0, 5, "last(") == 0 && v.back() == ')') {
                     st.kind = Step::WORD_LAST;
@@ -499,15 +569,50 @@ private:
                     st.kind = Step::WORD_LITERAL;
                     if (!parse_literal(v, &st.text, err)) return false;
                 }
+            } else if (v.find('?') != std::string::npos) {
+                st.kind = Step::COND_SET;
+                const size_t q = s.find('?');
+                const size_t colon = s.find(':', q);
+                if (colon == std::string::npos) {
+                    *err = "expected A=X?B=Y:C=Z, got '" + s + "'";
+                    return false;
+                }
+                if (!parse_test(s.substr(0, q), s, &st.attr, &st.value, err)) return false;
+                if (!parse_set(s.substr(q + 1, colon - q - 1), &st.rec, &st.attr2, &st.value2, err)) return false;
+                int rec3;
+                if (!parse_set(s.substr(colon + 1), &rec3, &st.attr3, &st.value3, err)) return false;
+                if (rec3 != st.rec) {
+                    *err = "both branches of '" + s + "' must set the same record";
+                    return false;
+                }
             } else {
                 st.kind = Step::SET;
-                st.rec = rec;
-                st.attr = attr;
-                if (!parse_constant(v, &st.value, err)) return false;
+                if (!parse_set(s, &st.rec, &st.attr, &st.value, err)) return false;
             }
         }
         steps->push_back(st);
         return true;
+    }
+
+    // Why a step cannot stand in a pronoun's definition, empty when it can:
+    // the definition holds steps on the pronoun's own record, the one that
+    // its use (pronoun=P@N) names, and reads no pronoun (each would hold a
+    // copy of the one it reads).
+    static std::string pronoun_misfit(const Step& st) {
+        switch (st.kind) {
+            case Step::PRONOUN: return "a pronoun's definition reads no pronoun";
+            case Step::SET:
+            case Step::LEMMA:
+            case Step::WORD_MATCH:
+            case Step::WORD_LAST:
+            case Step::WORD_LITERAL:
+                if (st.rec == tarsel::REC_TOKEN) return "";
+                return "'" + st.source + "': a pronoun's definition sets the record that its use names, and takes "
+                       "no clitN. prefix";
+            default:
+                return "'" + st.source + "': a pronoun's definition holds steps on its own record only "
+                       "(ATTR=CONST, lemma=..., word=...)";
+        }
     }
 
     bool parse_steps(const std::vector<std::string>& f, size_t from, std::vector<Step>* steps, End* end,
@@ -630,6 +735,12 @@ private:
             const std::string first = t.substr(0, t.find_first_of(" \t\r"));
             const bool keyword = first == "condition" || first == "pronoun" || first == "family";
             if (!keyword && fam.open && fam.skipping) continue;
+            if (!plain_line(*rows.path, rows.line, t)) {
+                // One message for the line, none for the rest of its family.
+                if (keyword) close_family(rows, &fam);
+                if (first == "family" || (fam.open && !keyword)) fam.skip();
+                continue;
+            }
             if (!keyword && fam.open && fam.have_do) {
                 read_entries(rows, &fam, t);
                 continue;
@@ -719,31 +830,37 @@ private:
     }
 
     void read_condition(BlockRows& rows, const std::vector<std::string>& f) {
-        if (f.size() != 2 || !lookup_condition(f[1], &rows.condition))
-            error(*rows.path, rows.line, "unknown condition '" + (f.size() > 1 ? f[1] : "") + "'");
+        if (f.size() != 2) error(*rows.path, rows.line, "expected: condition NAME");
+        else if (!lookup_condition(f[1], &rows.condition)) error(*rows.path, rows.line, "unknown condition '" + f[1] + "'");
     }
 
+    // A pronoun is defined once in its block. One whose definition is
+    // refused is defined without its steps, so that its uses are no faults
+    // of their own.
     void read_pronoun(const BlockRows& rows, const std::vector<std::string>& f) {
-        if (f.size() < 3) {
-            error(*rows.path, rows.line, "expected: pronoun NAME STEPS...");
+        if (f.size() < 2 || !is_identifier(f[1])) {
+            error(*rows.path, rows.line,
+                  f.size() < 2 ? "expected: pronoun NAME STEPS..."
+                               : "pronoun '" + shown_text(f[1]) +
+                                     "' is not a name (a letter or '_', then letters, digits or '_')");
             return;
         }
+        const auto defined = pronouns_.find(f[1]);
+        if (defined != pronouns_.end()) {
+            error(*rows.path, rows.line,
+                  "pronoun " + f[1] + " is defined twice (first at line " + std::to_string(defined->second.line) + ")");
+            return;
+        }
+        Pronoun& p = pronouns_[f[1]];
+        p.line = rows.line;
         std::vector<Step> steps;
         End e;
-        std::string err;
-        if (!parse_steps(f, 2, &steps, &e, &err) || e.kind != End::NONE) {
-            error(*rows.path, rows.line, err.empty() ? "a pronoun has no end" : err);
-            return;
-        }
-        // A pronoun is read by an enclitic rule, never by another pronoun.
-        // One that does is refused, and defined without those steps, so
-        // that its uses are no faults of their own.
-        const size_t all = steps.size();
-        steps.erase(std::remove_if(steps.begin(), steps.end(),
-                                   [](const Step& st) { return st.kind == Step::PRONOUN; }),
-                    steps.end());
-        if (steps.size() != all) error(*rows.path, rows.line, "a pronoun's definition reads no pronoun");
-        pronouns_[f[1]] = StepList(std::move(steps));
+        std::string fault;
+        if (f.size() < 3) fault = "expected: pronoun NAME STEPS...";
+        else if (parse_steps(f, 2, &steps, &e, &fault) && e.kind != End::NONE) fault = "a pronoun has no end";
+        for (size_t i = 0; i < steps.size() && fault.empty(); ++i) fault = pronoun_misfit(steps[i]);
+        if (!fault.empty()) error(*rows.path, rows.line, fault);
+        else p.steps = StepList(std::move(steps));
     }
 
     void read_family(const BlockRows& rows, const std::vector<std::string>& f, Family* fam) {
@@ -881,7 +998,11 @@ private:
     bool conditions_bad_ = false;  // reported: the blocks are not read
     int conditions_line_ = 0;
     // The pronouns of the block being read, each held once.
-    std::map<std::string, StepList> pronouns_;
+    struct Pronoun {
+        StepList steps;  // sets on the pronoun's record, lemma, word
+        int line = 0;    // of its definition
+    };
+    std::map<std::string, Pronoun> pronouns_;
 };
 
 }  // namespace
