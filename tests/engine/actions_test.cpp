@@ -224,11 +224,18 @@ TEST_F(RecordsTest, ResetEncliticGivesTheHeadNewColumnValues) {
 
 // ---- the end of the input ---------------------------------------------------
 
+// A stream that reads `text` from its start.
+FILE* stream_of(const char* text) {
+    FILE* f = std::tmpfile();
+    if (f == nullptr) return nullptr;
+    std::fputs(text, f);
+    std::rewind(f);
+    return f;
+}
+
 TEST_F(RecordsTest, EndOfInputRestartsAndAnswersZeroAgain) {
-    FILE* in = std::tmpfile();
+    FILE* in = stream_of("xq");  // no line end: the reader supplies one
     ASSERT_NE(in, nullptr);
-    std::fputs("xq", in);  // no line end: the reader supplies one
-    std::rewind(in);
     yy_tables = find_rule_tables("casa");
     ASSERT_NE(yy_tables, nullptr);
     yyin = in;
@@ -244,6 +251,46 @@ TEST_F(RecordsTest, EndOfInputRestartsAndAnswersZeroAgain) {
     EXPECT_EQ(yylex(), 1);
     EXPECT_EQ(*get_word_token(token), "xq");
     EXPECT_EQ(yylex(), 0);
+    // A stream given in yyin after the end is read from its start: one with
+    // a line end of its own, whose end a read that gives nothing finds, and
+    // the first one again after it.
+    FILE* next = stream_of("qx\n");
+    ASSERT_NE(next, nullptr);
+    yyin = next;
+    ASSERT_EQ(yylex(), 1);
+    EXPECT_EQ(*get_word_token(token), "qx");
+    EXPECT_EQ(yylex(), 0);
+    std::rewind(in);
+    yyin = in;
+    ASSERT_EQ(yylex(), 1);
+    EXPECT_EQ(*get_word_token(token), "xq");
+    EXPECT_EQ(yylex(), 0);
+    std::fclose(next);
+    std::fclose(in);
+    yyin = nullptr;
+}
+
+// The end of the input keeps the condition the scanner is in, and
+// yy_reset_scanner starts in INITIAL: "ho\n" takes the line end into HOLD,
+// a condition whose one rule "cd" does not match.
+TEST_F(RecordsTest, ResetScannerStartsInInitial) {
+    FILE* in = stream_of("ho\n");
+    FILE* next = stream_of("cd\n");
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(next, nullptr);
+    yy_tables = find_rule_tables("scan");
+    ASSERT_NE(yy_tables, nullptr);
+    yyrestart(in);
+    yy_reset_scanner();
+    EXPECT_EQ(yylex(), 0);
+    EXPECT_STREQ(yy_tables->condition_names[yy_start_condition()], "HOLD");
+    yyin = next;
+    yy_reset_scanner();
+    EXPECT_EQ(yy_start_condition(), 0);
+    ASSERT_EQ(yylex(), 1);
+    EXPECT_EQ(*get_word_token(token), "cd");
+    EXPECT_EQ(yylex(), 0);
+    std::fclose(next);
     std::fclose(in);
     yyin = nullptr;
 }
@@ -255,10 +302,8 @@ class ScannerDeathTest : public RecordsTest {};
 TEST_F(ScannerDeathTest, PushBackOverflowEndsTheRun) {
     // Every "x" of the rule set gives back "xx": the pushed-back text grows
     // until no room is left in front of it.
-    FILE* in = std::tmpfile();
+    FILE* in = stream_of("x\n");
     ASSERT_NE(in, nullptr);
-    std::fputs("x\n", in);
-    std::rewind(in);
     ASSERT_NE(find_rule_tables("pushback"), nullptr);
     EXPECT_EXIT(
         {
