@@ -1,9 +1,18 @@
 // The rescan gate and the operations the rule actions call.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "engine/actions.h"
 #include "engine/scanner.h"
@@ -313,6 +322,68 @@ TEST_F(ScannerDeathTest, PushBackOverflowEndsTheRun) {
         },
         ::testing::ExitedWithCode(1), "^flex scanner push-back overflow\n");
     std::fclose(in);
+}
+
+// ---- an interrupted read ----------------------------------------------------
+
+volatile sig_atomic_t interruptions = 0;
+extern "C" void count_interruption(int) { interruptions = interruptions + 1; }
+
+// Whether thread `tid` of this process waits in read() on `fd`: /proc gives
+// the system call that a blocked thread is in, and "running" for one that
+// is not blocked.
+bool blocked_in_read(pid_t tid, int fd) {
+    std::ifstream f("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    long number = -1;
+    std::string first_arg;
+    f >> number >> first_arg;
+    return f && number == SYS_read && std::strtol(first_arg.c_str(), nullptr, 16) == fd;
+}
+
+// The bytes of one read come in two parts with a signal between them, whose
+// handler is installed without SA_RESTART: the read that waits for the
+// second part fails with EINTR after the first came back, which leaves the
+// stream's error flag set. The text is scanned whole, and its end is an end,
+// not a failed read. The signal is sent only once the first part is read and
+// the reader waits in read() for more, so it always lands there.
+TEST_F(ScannerDeathTest, ReadInterruptedAfterSomeBytesGoesOn) {
+    if (!std::ifstream("/proc/self/syscall")) GTEST_SKIP() << "no /proc/self/syscall: a blocked read cannot be seen";
+    ASSERT_NE(find_rule_tables("casa"), nullptr);
+    EXPECT_EXIT(
+        {
+            int ends[2];
+            if (pipe(ends) != 0) std::exit(3);
+            struct sigaction action {};
+            action.sa_handler = count_interruption;
+            sigemptyset(&action.sa_mask);
+            sigaction(SIGUSR1, &action, nullptr);
+            const pid_t reader = static_cast<pid_t>(syscall(SYS_gettid));
+            const pthread_t reader_thread = pthread_self();
+            bool interrupted = false;
+            std::thread writer([&] {
+                auto within_10s = [](auto done) {
+                    for (int i = 0; i < 10000 && !done(); ++i) usleep(1000);
+                    return done();
+                };
+                auto first_part_read = [&] {
+                    int unread = -1;
+                    return ioctl(ends[0], FIONREAD, &unread) == 0 && unread == 0 && blocked_in_read(reader, ends[0]);
+                };
+                if (write(ends[1], "casa ", 5) != 5) std::exit(3);
+                interrupted = within_10s(first_part_read) && pthread_kill(reader_thread, SIGUSR1) == 0 &&
+                              within_10s([] { return interruptions > 0; });
+                if (write(ends[1], "xq\n", 3) != 3) std::exit(3);
+                close(ends[1]);
+            });
+            yy_tables = find_rule_tables("casa");
+            yyrestart(fdopen(ends[0], "r"));
+            std::string words;
+            while (yylex() == 1) words += *get_word_token(token) + " ";
+            writer.join();
+            if (!interrupted) std::exit(4);
+            std::exit(words == "casa xq " ? 0 : 5);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
