@@ -242,6 +242,13 @@ FILE* stream_of(const char* text) {
     return f;
 }
 
+// The scanner gives one token, of `word`, then the end of its input.
+void expect_one_word(const char* word) {
+    ASSERT_EQ(yylex(), 1);
+    EXPECT_EQ(*get_word_token(token), word);
+    EXPECT_EQ(yylex(), 0);
+}
+
 TEST_F(RecordsTest, EndOfInputRestartsAndAnswersZeroAgain) {
     FILE* in = stream_of("xq");  // no line end: the reader supplies one
     ASSERT_NE(in, nullptr);
@@ -257,23 +264,17 @@ TEST_F(RecordsTest, EndOfInputRestartsAndAnswersZeroAgain) {
     // Reading the stream afresh from its start gives the word again.
     std::rewind(in);
     yyrestart(in);
-    EXPECT_EQ(yylex(), 1);
-    EXPECT_EQ(*get_word_token(token), "xq");
-    EXPECT_EQ(yylex(), 0);
+    expect_one_word("xq");
     // A stream given in yyin after the end is read from its start: one with
     // a line end of its own, whose end a read that gives nothing finds, and
     // the first one again after it.
     FILE* next = stream_of("qx\n");
     ASSERT_NE(next, nullptr);
     yyin = next;
-    ASSERT_EQ(yylex(), 1);
-    EXPECT_EQ(*get_word_token(token), "qx");
-    EXPECT_EQ(yylex(), 0);
+    expect_one_word("qx");
     std::rewind(in);
     yyin = in;
-    ASSERT_EQ(yylex(), 1);
-    EXPECT_EQ(*get_word_token(token), "xq");
-    EXPECT_EQ(yylex(), 0);
+    expect_one_word("xq");
     std::fclose(next);
     std::fclose(in);
     yyin = nullptr;
@@ -296,9 +297,7 @@ TEST_F(RecordsTest, ResetScannerStartsInInitial) {
     yyin = next;
     yy_reset_scanner();
     EXPECT_EQ(yy_start_condition(), 0);
-    ASSERT_EQ(yylex(), 1);
-    EXPECT_EQ(*get_word_token(token), "cd");
-    EXPECT_EQ(yylex(), 0);
+    expect_one_word("cd");
     std::fclose(next);
     std::fclose(in);
     yyin = nullptr;
