@@ -103,25 +103,20 @@ void reset_reader() {
     rd.interactive = yyin != nullptr && isatty(fileno(yyin));
 }
 
-// Reads raw bytes from yyin: one at a time on a terminal.
+// Reads up to max raw bytes from yyin (one on a terminal: read_input asks
+// for no more). A read that a signal interrupts leaves the stream's error
+// flag set, which would make the end of the input look like a failure: the
+// flag goes, and the bytes read before the signal are given, or the read is
+// tried again. Any other failure ends the run, also after some bytes.
 int read_raw(char* dst, int max) {
-    if (rd.interactive) {
-        int c = getc(yyin);
-        if (c == EOF) {
-            if (ferror(yyin)) yy_fatal_error("input in flex scanner failed");
-            return 0;
-        }
-        dst[0] = static_cast<char>(c);
-        return 1;
-    }
-    errno = 0;
-    size_t n;
-    while ((n = fread(dst, 1, static_cast<size_t>(max), yyin)) == 0 && ferror(yyin)) {
-        if (errno != EINTR) yy_fatal_error("input in flex scanner failed");
+    for (;;) {
         errno = 0;
-        clearerr(yyin);
+        const size_t n = std::fread(dst, 1, static_cast<size_t>(max), yyin);
+        if (!std::ferror(yyin)) return static_cast<int>(n);
+        if (errno != EINTR) yy_fatal_error("input in flex scanner failed");
+        std::clearerr(yyin);
+        if (n > 0) return static_cast<int>(n);
     }
-    return static_cast<int>(n);
 }
 
 // Fills dst with up to max (>= 2) filtered bytes; 0 at the end of the input.

@@ -1,9 +1,18 @@
 // The rescan gate and the operations the rule actions call.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "engine/actions.h"
 #include "engine/scanner.h"
@@ -224,11 +233,25 @@ TEST_F(RecordsTest, ResetEncliticGivesTheHeadNewColumnValues) {
 
 // ---- the end of the input ---------------------------------------------------
 
+// A stream that reads `text` from its start.
+FILE* stream_of(const char* text) {
+    FILE* f = std::tmpfile();
+    if (f == nullptr) return nullptr;
+    std::fputs(text, f);
+    std::rewind(f);
+    return f;
+}
+
+// The scanner gives one token, of `word`, then the end of its input.
+void expect_one_word(const char* word) {
+    ASSERT_EQ(yylex(), 1);
+    EXPECT_EQ(*get_word_token(token), word);
+    EXPECT_EQ(yylex(), 0);
+}
+
 TEST_F(RecordsTest, EndOfInputRestartsAndAnswersZeroAgain) {
-    FILE* in = std::tmpfile();
+    FILE* in = stream_of("xq");  // no line end: the reader supplies one
     ASSERT_NE(in, nullptr);
-    std::fputs("xq", in);  // no line end: the reader supplies one
-    std::rewind(in);
     yy_tables = find_rule_tables("casa");
     ASSERT_NE(yy_tables, nullptr);
     yyin = in;
@@ -241,9 +264,41 @@ TEST_F(RecordsTest, EndOfInputRestartsAndAnswersZeroAgain) {
     // Reading the stream afresh from its start gives the word again.
     std::rewind(in);
     yyrestart(in);
-    EXPECT_EQ(yylex(), 1);
-    EXPECT_EQ(*get_word_token(token), "xq");
+    expect_one_word("xq");
+    // A stream given in yyin after the end is read from its start: one with
+    // a line end of its own, whose end a read that gives nothing finds, and
+    // the first one again after it.
+    FILE* next = stream_of("qx\n");
+    ASSERT_NE(next, nullptr);
+    yyin = next;
+    expect_one_word("qx");
+    std::rewind(in);
+    yyin = in;
+    expect_one_word("xq");
+    std::fclose(next);
+    std::fclose(in);
+    yyin = nullptr;
+}
+
+// The end of the input keeps the condition the scanner is in, and
+// yy_reset_scanner starts in INITIAL: "ho\n" takes the line end into HOLD,
+// a condition whose one rule "cd" does not match.
+TEST_F(RecordsTest, ResetScannerStartsInInitial) {
+    FILE* in = stream_of("ho\n");
+    FILE* next = stream_of("cd\n");
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(next, nullptr);
+    yy_tables = find_rule_tables("scan");
+    ASSERT_NE(yy_tables, nullptr);
+    yyrestart(in);
+    yy_reset_scanner();
     EXPECT_EQ(yylex(), 0);
+    EXPECT_STREQ(yy_tables->condition_names[yy_start_condition()], "HOLD");
+    yyin = next;
+    yy_reset_scanner();
+    EXPECT_EQ(yy_start_condition(), 0);
+    expect_one_word("cd");
+    std::fclose(next);
     std::fclose(in);
     yyin = nullptr;
 }
@@ -255,10 +310,8 @@ class ScannerDeathTest : public RecordsTest {};
 TEST_F(ScannerDeathTest, PushBackOverflowEndsTheRun) {
     // Every "x" of the rule set gives back "xx": the pushed-back text grows
     // until no room is left in front of it.
-    FILE* in = std::tmpfile();
+    FILE* in = stream_of("x\n");
     ASSERT_NE(in, nullptr);
-    std::fputs("x\n", in);
-    std::rewind(in);
     ASSERT_NE(find_rule_tables("pushback"), nullptr);
     EXPECT_EXIT(
         {
@@ -268,6 +321,68 @@ TEST_F(ScannerDeathTest, PushBackOverflowEndsTheRun) {
         },
         ::testing::ExitedWithCode(1), "^flex scanner push-back overflow\n");
     std::fclose(in);
+}
+
+// ---- an interrupted read ----------------------------------------------------
+
+volatile sig_atomic_t interruptions = 0;
+extern "C" void count_interruption(int) { interruptions = interruptions + 1; }
+
+// Whether thread `tid` of this process waits in read() on `fd`: /proc gives
+// the system call that a blocked thread is in, and "running" for one that
+// is not blocked.
+bool blocked_in_read(pid_t tid, int fd) {
+    std::ifstream f("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    long number = -1;
+    std::string first_arg;
+    f >> number >> first_arg;
+    return f && number == SYS_read && std::strtol(first_arg.c_str(), nullptr, 16) == fd;
+}
+
+// The bytes of one read come in two parts with a signal between them, whose
+// handler is installed without SA_RESTART: the read that waits for the
+// second part fails with EINTR after the first came back, which leaves the
+// stream's error flag set. The text is scanned whole, and its end is an end,
+// not a failed read. The signal is sent only once the first part is read and
+// the reader waits in read() for more, so it always lands there.
+TEST_F(ScannerDeathTest, ReadInterruptedAfterSomeBytesGoesOn) {
+    if (!std::ifstream("/proc/self/syscall")) GTEST_SKIP() << "no /proc/self/syscall: a blocked read cannot be seen";
+    ASSERT_NE(find_rule_tables("casa"), nullptr);
+    EXPECT_EXIT(
+        {
+            int ends[2];
+            if (pipe(ends) != 0) std::exit(3);
+            struct sigaction action {};
+            action.sa_handler = count_interruption;
+            sigemptyset(&action.sa_mask);
+            sigaction(SIGUSR1, &action, nullptr);
+            const pid_t reader = static_cast<pid_t>(syscall(SYS_gettid));
+            const pthread_t reader_thread = pthread_self();
+            bool interrupted = false;
+            std::thread writer([&] {
+                auto within_10s = [](auto done) {
+                    for (int i = 0; i < 10000 && !done(); ++i) usleep(1000);
+                    return done();
+                };
+                auto first_part_read = [&] {
+                    int unread = -1;
+                    return ioctl(ends[0], FIONREAD, &unread) == 0 && unread == 0 && blocked_in_read(reader, ends[0]);
+                };
+                if (write(ends[1], "casa ", 5) != 5) std::exit(3);
+                interrupted = within_10s(first_part_read) && pthread_kill(reader_thread, SIGUSR1) == 0 &&
+                              within_10s([] { return interruptions > 0; });
+                if (write(ends[1], "xq\n", 3) != 3) std::exit(3);
+                close(ends[1]);
+            });
+            yy_tables = find_rule_tables("casa");
+            yyrestart(fdopen(ends[0], "r"));
+            std::string words;
+            while (yylex() == 1) words += *get_word_token(token) + " ";
+            writer.join();
+            if (!interrupted) std::exit(4);
+            std::exit(words == "casa xq " ? 0 : 5);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

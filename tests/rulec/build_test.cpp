@@ -6,10 +6,12 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "memory_files.h"
 #include "rulec/build.h"
+#include "rulec/limits.h"
 #include "table_registry.h"
 
 namespace {
@@ -132,10 +134,32 @@ TEST(Build, FilesThroughALoader) {
     }
 }
 
-// build_tables checks a rule file made any way, not only by the reader,
-// against what the tables and the runtime can hold: each fault is refused
-// with the line of its rule, and no tables are left.
-TEST(Build, RuleFilesMadeByHandAreChecked) {
+// Rule data made by hand where the reader would refuse it, built here only:
+// a step of `kind` on the token record (a pronoun reads `sub`, at position
+// 1), and a rule given steps in front of its own or a trailing context.
+rulec::Step hand_step(rulec::Step::Kind kind, int attr, std::vector<rulec::Step> sub = {}) {
+    rulec::Step st{};
+    st.kind = kind;
+    st.attr = attr;
+    if (kind == rulec::Step::PRONOUN) st.value = 1;
+    st.sub = rulec::StepList(std::move(sub));
+    return st;
+}
+void prepend_step(rulec::Rule* r, rulec::Step st) {
+    std::vector<rulec::Step> steps(r->steps.begin(), r->steps.end());
+    steps.insert(steps.begin(), std::move(st));
+    r->steps = rulec::StepList(std::move(steps));
+}
+void set_trail(rulec::Rule* r, rulec::Regex trail) {
+    auto context = std::make_shared<rulec::TrailingContext>();
+    context->tree = std::move(trail);
+    r->pattern.context = std::move(context);
+}
+
+// A sound rule file of three conditions, as the reader makes it: on line 6
+// "frame  .  catch_all", on line 7 (the last) "immediate  ab/c  word=match
+// return".
+rulec::RuleFile sound_rule_file() {
     const std::map<std::string, std::string> files = {
         {"r/index", "conditions INITIAL FINISH_WORD DISCARD_ANALYSIS\nblock b.rules 4\n"},
         {"r/b.rules",
@@ -143,8 +167,17 @@ TEST(Build, RuleFilesMadeByHandAreChecked) {
          "condition DISCARD_ANALYSIS\n  frame  {W}*/{D}  discard_analysis\n"
          "condition INITIAL\n  frame  .  catch_all\n  immediate  ab/c  word=match return\n"},
     };
-    rulec::RuleFile sound;
-    ASSERT_TRUE(rulec::read_rule_file("r/index", &sound, memory_loader(files)));
+    rulec::RuleFile rf;
+    EXPECT_TRUE(rulec::read_rule_file("r/index", &rf, memory_loader(files)));
+    return rf;
+}
+
+// build_tables checks a rule file made any way, not only by the reader,
+// against what the tables and the runtime can hold: each fault is refused
+// with the line of its rule, and no tables are left.
+TEST(Build, RuleFilesMadeByHandAreChecked) {
+    const rulec::RuleFile sound = sound_rule_file();
+    ASSERT_EQ(sound.rules.size(), 4u);
     auto pattern = [](const std::string& text) {
         rulec::Pattern p;
         std::string error;
@@ -173,6 +206,8 @@ TEST(Build, RuleFilesMadeByHandAreChecked) {
         {"a fixed head too long", [&](rulec::RuleFile*) { last->pattern = pattern(std::string(32768, 'a')); },
          rule_line + "a fixed head of 32768 bytes does not fit the tables, which hold at most 32767"},
         {"too deep", [&](rulec::RuleFile*) { last->pattern.head = deep; }, rule_line + "a pattern nested more than 1000 deep"},
+        {"a trailing context too deep", [&](rulec::RuleFile*) { set_trail(last, deep); },
+         rule_line + "a pattern nested more than 1000 deep"},
         {"a child after its parent",
          [&](rulec::RuleFile*) { last->pattern.head.nodes.back().kids.push_back(last->pattern.head.root); },
          rule_line + "a pattern tree that is not well formed"},
@@ -185,16 +220,13 @@ TEST(Build, RuleFilesMadeByHandAreChecked) {
              last->end.condition = -1;
          },
          rule_line + "an end in no declared condition"},
-        {"no such attribute",
-         [&](rulec::RuleFile*) {
-             rulec::Step st{};
-             st.kind = rulec::Step::SET;
-             st.attr = 1000;
-             std::vector<rulec::Step> steps(last->steps.begin(), last->steps.end());
-             steps.insert(steps.begin(), st);
-             last->steps = rulec::StepList(std::move(steps));
-         },
+        {"no such attribute", [&](rulec::RuleFile*) { prepend_step(last, hand_step(rulec::Step::SET, 1000)); },
          rule_line + "a step on no known attribute"},
+        {"a pronoun that reads a pronoun",
+         [&](rulec::RuleFile*) {
+             prepend_step(last, hand_step(rulec::Step::PRONOUN, 0, {hand_step(rulec::Step::PRONOUN, 0)}));
+         },
+         rule_line + "a pronoun's definition reads no pronoun"},
         {"two conditions", [&](rulec::RuleFile* rf) { rf->conditions.resize(2); },
          "r/index: 2 conditions: the tables hold from 3 (the runtime knows INITIAL, FINISH_WORD and "
          "DISCARD_ANALYSIS by number) to 65536"},
@@ -211,6 +243,36 @@ TEST(Build, RuleFilesMadeByHandAreChecked) {
         EXPECT_EQ(built.tables.rules, nullptr);
     }
     EXPECT_TRUE(rulec::build_tables(sound, &built));
+}
+
+// The closure moves of a rule file, counted from below, may reach their limit
+// but not pass it: every condition's start state, and for each rule the
+// states of its pattern and the one where it accepts. The one rule here has
+// the pattern "a?" (4 states) written (kMaxMoves - 4) / 4 times, made by hand as one node
+// named at every place: the measure counts each place, and the pool stays
+// small. With three conditions the file needs kMaxMoves moves; with a fourth,
+// one more. The check alone runs: the automaton would be far too large.
+TEST(Build, ClosureMovesUpToTheLimit) {
+    static_assert(rulec::kMaxMoves % 4 == 0, "three start states, the accepting state and the repeats of a?");
+    rulec::RuleFile rf = sound_rule_file();
+    ASSERT_EQ(rf.rules.size(), 4u);
+    rf.rules = {rf.rules[2]};  // line 6, with no trailing context
+    rulec::Rule& r = rf.rules[0];
+    r.number = 1;
+    rulec::Regex& head = r.pattern.head;
+    head.nodes = {{rulec::PatNode::SET, rulec::ByteSet().set('a'), {}},
+                  {rulec::PatNode::OPT, {}, {0}},
+                  {rulec::PatNode::CAT, {}, std::vector<int>((rulec::kMaxMoves - 4) / 4, 1)}};
+    head.root = 2;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(rulec::check_rule_file(rf));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    rf.conditions.push_back("SC3");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(rulec::check_rule_file(rf));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "r/b.rules:6: pattern too large: with the rules before it, the automaton needs more than 8000000 "
+              "closure moves to build\n");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 # with stubs on PATH that log their calls to $log: cmake, apt-get, and xz,
 # whose output XZ_GIVES chooses ("words": 2,000 lines of five words for the
 # seven-bit corpus, 1,600 for the UTF-8 one). The shell is left in the
-# copy's top, with run() at hand.
+# copy's top, with run() and time_stub() at hand.
 top=$TMPDIR/top
 log=$TMPDIR/log
 mkdir -p "$top/repo/bench" "$top/shared/bench" "$TMPDIR/bin"
@@ -28,6 +28,33 @@ STUB
 chmod +x "$TMPDIR"/bin/*
 export PATH=$TMPDIR/bin:$PATH
 cd "$top/repo" || exit 2
+
+# time_stub: a GNU time stand-in, which BENCH_TIME names. "-o FILE -f FORMAT
+# CMD...": it runs CMD, logs it to $TMPDIR/timed by its program and first
+# argument ("empty" for a run over empty input), then writes "%e %M %U %S" to
+# FILE: the next of the elapsed times and peaks that $TMPDIR/runs lists for
+# CMD (the case writes it: a bash array `runs` of "SECONDS:PEAK_KB ..." by
+# key), user time the elapsed time, system time 0.01.
+time_stub() {
+  cat > "$TMPDIR/bin/time" <<STUB
+#!/usr/bin/env bash
+while [ \$# -gt 0 ]; do case \$1 in -o) o=\$2; shift 2 ;; -f) shift 2 ;; *) break ;; esac; done
+"\$@"
+status=\$?
+key="\${1##*/} \$2"
+[ "\$2 \$3" != "-i /dev/null" ] || key=empty
+echo "\$key" >> "$TMPDIR/timed"
+declare -A runs
+. "$TMPDIR/runs"
+read -ra list <<< "\${runs[\$key]:-}"
+n=\$(grep -cxF "\$key" "$TMPDIR/timed")
+run=\${list[n - 1]:-0.01:1000}
+echo "\${run%:*} \${run#*:} \${run%:*} 0.01" > "\$o"
+exit \$status
+STUB
+  chmod +x "$TMPDIR/bin/time"
+  export BENCH_TIME=$TMPDIR/bin/time
+}
 
 run() {  # ARGS...: one run of bench/run, its output, and what it left
   local shown=""
