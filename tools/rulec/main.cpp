@@ -3,6 +3,7 @@
 // --list and --stats print the rules and their counts for review.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -22,16 +23,20 @@ using namespace rulec;
 
 namespace {
 
-void usage() {
+// The usage: on standard error after a usage error, on standard output for
+// --help.
+void usage(std::FILE* to) {
     std::fputs(
         "usage: rulec INDEX [-o OUTPUT.cpp] [--name SYMBOL] [--list] [--stats]\n"
+        "       rulec --help\n"
         "  -o FILE     write the scanner tables as C++ source; FILE is replaced only\n"
         "              once they are written whole\n"
         "  --name SYM  the symbol of the tables (default tarsel_scanner_tables): a C++\n"
         "              identifier, not a keyword, nor reserved, nor a name of <cstdint>\n"
         "  --list      print every rule, one line each, tab-separated\n"
-        "  --stats     print the counts per block and per kind\n",
-        stderr);
+        "  --stats     print the counts per block and per kind\n"
+        "  --help      print this help\n",
+        to);
 }
 
 // The counts against the index. Prints the table when asked; returns false
@@ -126,7 +131,7 @@ void list_rules(const RuleFile& rf) {
 // The whole run; main catches what memory cannot be had for.
 int run(int argc, char** argv) {
     std::string index, output, name = "tarsel_scanner_tables";
-    bool list = false, stats = false, has_output = false, has_name = false;
+    bool list = false, stats = false, help = false, has_output = false, has_name = false;
     bool bad = false;  // a usage error
     // An option given twice is an error: neither would be what was asked.
     auto twice = [&](bool& given, const char* option) {
@@ -152,20 +157,26 @@ int run(int argc, char** argv) {
             list = true;
         } else if (a == "--stats") {
             stats = true;
+        } else if (a == "--help") {
+            help = true;
         } else if (!a.empty() && a[0] != '-' && index.empty()) {
             index = a;
         } else {
             bad = true;
         }
     }
-    if (bad || index.empty()) {
-        usage();
+    if (bad || (index.empty() && !help)) {
+        usage(stderr);
         return 2;
+    }
+    if (help) {
+        usage(stdout);
+        return 0;
     }
     std::string why;
     if (!is_symbol_name(name, &why)) {
         std::fprintf(stderr, "rulec: --name '%s': %s\n", shown_text(name).c_str(), why.c_str());
-        usage();
+        usage(stderr);
         return 2;
     }
     // The output is readied first, so that one that cannot be written is
@@ -229,12 +240,22 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    int status;
     try {
-        return run(argc, argv);
+        status = run(argc, argv);
     } catch (const std::bad_alloc&) {
         // A rule file too large for the memory there is.
         std::fflush(stdout);
         std::fputs("rulec: out of memory\n", stderr);
         return 1;
     }
+    // What --list, --stats or --help printed and could not be written is a
+    // failed run too.
+    const bool flushed = std::fflush(stdout) == 0;
+    if (!flushed || std::ferror(stdout)) {
+        std::fprintf(stderr, "rulec: cannot write the standard output%s%s\n", flushed ? "" : ": ",
+                     flushed ? "" : std::strerror(errno));
+        return 1;
+    }
+    return status;
 }
