@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "cleanup/created_files.h"
 #include "cli/files.h"
 #include "cli/main_loop.h"
 #include "cli/outputs.h"
@@ -39,7 +40,7 @@ int run(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     // Before any file is opened: a signal until the run starts removes the
     // files that it created.
-    guard_created_outputs();
+    guard_created_files();
     yy_tables = &tarsel_scanner_tables;
 
     input_file = stdin;

@@ -3,33 +3,40 @@
 // --list and --stats print the rules and their counts for review.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "build.h"
+#include "cleanup/created_files.h"
 #include "emit.h"
 #include "names.h"
+#include "output.h"
 #include "ruledata.h"
 
 using namespace rulec;
 
 namespace {
 
-void usage() {
+// The usage: on standard error after a usage error, on standard output for
+// --help.
+void usage(std::FILE* to) {
     std::fputs(
         "usage: rulec INDEX [-o OUTPUT.cpp] [--name SYMBOL] [--list] [--stats]\n"
-        "  -o FILE     write the scanner tables as C++ source\n"
+        "       rulec --help\n"
+        "  -o FILE     write the scanner tables as C++ source; FILE is replaced only\n"
+        "              once they are written whole\n"
         "  --name SYM  the symbol of the tables (default tarsel_scanner_tables): a C++\n"
         "              identifier, not a keyword, nor reserved, nor a name of <cstdint>\n"
         "  --list      print every rule, one line each, tab-separated\n"
-        "  --stats     print the counts per block and per kind\n",
-        stderr);
+        "  --stats     print the counts per block and per kind\n"
+        "  --help      print this help\n",
+        to);
 }
 
 // The counts against the index. Prints the table when asked; returns false
@@ -100,19 +107,14 @@ bool check_counts(const RuleFile& rf, bool print) {
     return ok;
 }
 
-// The file that the run reads and that `output` (or the temporary file it
-// is written through) would overwrite, by any path: the message that names
-// it, or empty.
-std::string output_clash(const std::string& output, const std::string& tmp,
-                         const std::vector<std::pair<std::string, const char*>>& read) {
-    struct stat out_st {}, tmp_st {};
-    const bool have_out = stat(output.c_str(), &out_st) == 0;
-    const bool have_tmp = stat(tmp.c_str(), &tmp_st) == 0;
+// The file that the run reads and that `output` would overwrite, by any
+// path: the message that names it, or empty.
+std::string output_clash(const std::string& output, const std::vector<std::pair<std::string, const char*>>& read) {
+    struct stat out_st {};
+    if (stat(output.c_str(), &out_st) != 0) return "";
     for (const auto& [path, what] : read) {
         struct stat st {};
-        if (stat(path.c_str(), &st) != 0) continue;
-        auto same = [&](const struct stat& o) { return o.st_dev == st.st_dev && o.st_ino == st.st_ino; };
-        if ((have_out && same(out_st)) || (have_tmp && same(tmp_st)))
+        if (stat(path.c_str(), &st) == 0 && st.st_dev == out_st.st_dev && st.st_ino == out_st.st_ino)
             return "rulec: " + path + ": " + what + " is output file";
     }
     return "";
@@ -129,28 +131,65 @@ void list_rules(const RuleFile& rf) {
 // The whole run; main catches what memory cannot be had for.
 int run(int argc, char** argv) {
     std::string index, output, name = "tarsel_scanner_tables";
-    bool list = false, stats = false;
+    bool list = false, stats = false, help = false, has_output = false, has_name = false;
+    bool bad = false;  // a usage error
+    // An option given twice is an error: neither would be what was asked.
+    auto twice = [&](bool& given, const char* option) {
+        if (given) {
+            std::fprintf(stderr, "rulec: %s given twice\n", option);
+            bad = true;
+        }
+        given = true;
+    };
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "-o" && i + 1 < argc) output = argv[++i];
-        else if (a == "--name" && i + 1 < argc) name = argv[++i];
-        else if (a == "--list") list = true;
-        else if (a == "--stats") stats = true;
-        else if (!a.empty() && a[0] != '-' && index.empty()) index = a;
-        else {
-            usage();
-            return 2;
+        if (a == "-o" && i + 1 < argc) {
+            twice(has_output, "-o");
+            output = argv[++i];
+            if (output.empty()) {
+                std::fputs("rulec: -o: the file name is empty\n", stderr);
+                bad = true;
+            }
+        } else if (a == "--name" && i + 1 < argc) {
+            twice(has_name, "--name");
+            name = argv[++i];
+        } else if (a == "--list") {
+            list = true;
+        } else if (a == "--stats") {
+            stats = true;
+        } else if (a == "--help") {
+            help = true;
+        } else if (!a.empty() && a[0] != '-' && index.empty()) {
+            index = a;
+        } else {
+            bad = true;
         }
     }
-    if (index.empty()) {
-        usage();
+    if (bad || (index.empty() && !help)) {
+        usage(stderr);
         return 2;
+    }
+    if (help) {
+        usage(stdout);
+        return 0;
     }
     std::string why;
     if (!is_symbol_name(name, &why)) {
         std::fprintf(stderr, "rulec: --name '%s': %s\n", shown_text(name).c_str(), why.c_str());
-        usage();
+        usage(stderr);
         return 2;
+    }
+    // The output is readied first, so that one that cannot be written is
+    // reported at once. From here on, every return before the output is in
+    // place leaves its temporary file to be removed at exit, and a signal
+    // that ends the run removes it too.
+    OutputFile out;
+    if (has_output) {
+        guard_created_files();
+        if (!out.open(output, &why)) {
+            std::fprintf(stderr, "rulec: cannot write %s: %s\n", output.c_str(), why.c_str());
+            return 1;
+        }
     }
     auto t0 = std::chrono::steady_clock::now();
     RuleFile rf;
@@ -161,9 +200,8 @@ int run(int argc, char** argv) {
         return load_file(path, contents, read_error);
     };
     if (!read_rule_file(index, &rf, load)) return 1;
-    const std::string tmp = output + ".tmp";
-    if (!output.empty()) {
-        std::string clash = output_clash(output, tmp, read);
+    if (has_output) {
+        std::string clash = output_clash(output, read);
         if (!clash.empty()) {
             std::fprintf(stderr, "%s\n", clash.c_str());
             return 1;
@@ -178,14 +216,10 @@ int run(int argc, char** argv) {
     BuiltTables built;
     if (!build_tables(rf, &built)) return 1;
     const tarsel::ScannerTables& t = built.tables;
-    if (!output.empty()) {
+    if (has_output) {
         if (!counts_ok) return 1;
-        std::string src = emit_tables(built, name, index);
-        std::ofstream out(tmp, std::ios::binary);
-        out << src;
-        out.close();
-        if (!out || std::rename(tmp.c_str(), output.c_str()) != 0) {
-            std::fprintf(stderr, "rulec: cannot write %s\n", output.c_str());
+        if (!out.write(emit_tables(built, name, index), &why)) {
+            std::fprintf(stderr, "rulec: cannot write %s: %s\n", output.c_str(), why.c_str());
             return 1;
         }
     }
@@ -206,12 +240,22 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    int status;
     try {
-        return run(argc, argv);
+        status = run(argc, argv);
     } catch (const std::bad_alloc&) {
         // A rule file too large for the memory there is.
         std::fflush(stdout);
         std::fputs("rulec: out of memory\n", stderr);
         return 1;
     }
+    // What --list, --stats or --help printed and could not be written is a
+    // failed run too.
+    const bool flushed = std::fflush(stdout) == 0;
+    if (!flushed || std::ferror(stdout)) {
+        std::fprintf(stderr, "rulec: cannot write the standard output%s%s\n", flushed ? "" : ": ",
+                     flushed ? "" : std::strerror(errno));
+        return 1;
+    }
+    return status;
 }

@@ -9,6 +9,43 @@ namespace rulec {
 namespace {
 bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// The global names of <cstdint>, and only those: its integer types
+// (int8_t, uint_least16_t, intptr_t, ...) and the macros of their limits,
+// widths and constants (INT8_MAX, UINT_FAST32_WIDTH, UINT64_C, SIZE_MAX, ...).
+// The unsigned types have no _MIN macro, and only the exact-width and the
+// greatest types have a constant macro.
+const std::set<std::string>& cstdint_names() {
+    static const std::set<std::string> kNames = [] {
+        std::set<std::string> names;
+        // The limits of a type named NAME in the macros: NAME_MIN (signed
+        // only), NAME_MAX, NAME_WIDTH.
+        auto limits = [&](const std::string& type, bool is_signed) {
+            if (is_signed) names.insert(type + "_MIN");
+            names.insert(type + "_MAX");
+            names.insert(type + "_WIDTH");
+        };
+        const char* const kKinds[][2] = {{"", ""}, {"_least", "_LEAST"}, {"_fast", "_FAST"}};
+        for (const bool is_signed : {true, false}) {
+            const std::string type = is_signed ? "int" : "uint", macro = is_signed ? "INT" : "UINT";
+            for (const char* bits : {"8", "16", "32", "64"}) {
+                for (const auto& kind : kKinds) {
+                    names.insert(type + kind[0] + bits + "_t");
+                    limits(macro + kind[1] + bits, is_signed);
+                }
+                names.insert(macro + bits + "_C");
+            }
+            for (const char* wide : {"max", "ptr"}) names.insert(type + wide + "_t");
+            limits(macro + "MAX", is_signed);
+            limits(macro + "PTR", is_signed);
+            names.insert(macro + "MAX_C");
+        }
+        for (const char* type : {"PTRDIFF", "SIG_ATOMIC", "WCHAR", "WINT"}) limits(type, true);
+        limits("SIZE", false);
+        return names;
+    }();
+    return kNames;
+}
 }  // namespace
 
 bool is_identifier(const std::string& s) {
@@ -33,8 +70,8 @@ bool is_symbol_name(const std::string& name, std::string* why) {
         // C++20's, which a later standard of the build would take
         "char8_t", "concept", "consteval", "constinit", "co_await", "co_return", "co_yield", "requires"};
     // What the generated source itself names where the symbol is defined:
-    // its arrays, the tables' namespace, and the global names of the
-    // integer header that the table format includes.
+    // its arrays and the tables' namespace; and then the global names of
+    // the integer header that the table format includes.
     static const std::set<std::string> kTaken = {
         "byte_class", "condition_start", "condition_names", "leads_on", "comb_base", "comb_check", "comb_next",
         "accept_begin", "accept_rule", "rules", "ops", "strings", "tarsel", "std", "main"};
@@ -54,22 +91,7 @@ bool is_symbol_name(const std::string& name, std::string* why) {
         *why = "a name that the generated source uses itself";
         return false;
     }
-    // <cstdint>: the integer types (int8_t, uint_least16_t, intptr_t, ...)
-    // and the macros of their limits and constants (INT8_MAX, UINT64_C, ...).
-    const bool type = name.size() > 2 && name.compare(name.size() - 2, 2, "_t") == 0 &&
-                      (name.compare(0, 3, "int") == 0 || name.compare(0, 4, "uint") == 0);
-    static const char* const kMacroEnds[] = {"_MIN", "_MAX", "_C", "_WIDTH"};
-    bool macro = false;
-    for (const char* end : kMacroEnds) {
-        const std::string e = end;
-        if (name.size() > e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0) {
-            const std::string head = name.substr(0, name.size() - e.size());
-            macro = macro || head.compare(0, 3, "INT") == 0 || head.compare(0, 4, "UINT") == 0 ||
-                    head == "PTRDIFF" || head == "SIG_ATOMIC" || head == "SIZE" || head == "WCHAR" ||
-                    head == "WINT";
-        }
-    }
-    if (type || macro) {
+    if (cstdint_names().count(name)) {
         *why = "a name of the integer header <cstdint>";
         return false;
     }

@@ -1,0 +1,37 @@
+// The file that -o names: written whole, or left as it was.
+//
+// The output is the file that its name ends at, through any chain of links
+// (the links stay). A regular file there, or none yet, is written through a
+// temporary file that is created new, never through a link, in the same
+// folder (rulec-XXXXXX.tmp), then renamed over it once it is whole: the
+// output gets the mode of a new file (0666 less the umask), and the file it
+// replaces is never seen half written. A device or a FIFO (/dev/null,
+// /dev/stdout on a terminal or a pipe) is written in place. A folder is
+// refused. The temporary file is removed on every failure, at exit and on
+// the signals of cleanup/created_files.h, for which guard_created_files must
+// have been called.
+#pragma once
+
+#include <string>
+
+namespace rulec {
+
+class OutputFile {
+public:
+    // Readies the output `name` (not empty): for a regular file, creates the
+    // temporary file beside it. False, with the reason in `why`, when the
+    // output cannot be written.
+    bool open(const std::string& name, std::string* why);
+    // Writes `text` and puts it in place. False, with the reason in `why`,
+    // when some of it cannot be written; then the output is as it was (but
+    // a device or a FIFO, which keeps what it took).
+    bool write(const std::string& text, std::string* why);
+
+private:
+    std::string name_;  // as given
+    std::string path_;  // the file that the name ends at, which the rename replaces
+    std::string temp_;  // the temporary file; empty when the output is written in place
+    int fd_ = -1;       // the temporary file's
+};
+
+}  // namespace rulec
