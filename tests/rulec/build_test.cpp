@@ -276,3 +276,98 @@ TEST(Build, ClosureMovesUpToTheLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// The parts of all the patterns and the steps of all the actions, each at
+// its limit and one past it, in rule files made by hand: a head that
+// shares one node many times over (measured for each use, as the automaton
+// would hold it) and rules that share one list of steps.
+TEST(Build, PatternPartsAndActionStepsUpToTheirLimits) {
+    rulec::RuleFile rf = sound_rule_file();
+    rf.rules = {rf.rules[2]};  // line 6, with no trailing context
+    rulec::Rule& r = rf.rules[0];
+    r.number = 1;
+    // A byte set that matches nothing, then a?: only the first is ever
+    // reached, so the closure moves stay few; the head varies in length,
+    // so it needs no room in the tables.
+    const size_t repeats = (rulec::kMaxPatternNodes - 2) / 2;
+    rulec::Regex& head = r.pattern.head;
+    head.nodes = {{rulec::PatNode::SET, rulec::ByteSet(), {}},
+                  {rulec::PatNode::SET, rulec::ByteSet().set('a'), {}},
+                  {rulec::PatNode::OPT, {}, {1}},
+                  {rulec::PatNode::CAT, {}, std::vector<int>(repeats + 1, 2)}};
+    head.nodes.back().kids[0] = 0;
+    head.root = 3;
+    ASSERT_EQ(rulec::measure(head).nodes, rulec::kMaxPatternNodes);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(rulec::check_rule_file(rf));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    head.nodes.back().kids.push_back(0);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(rulec::check_rule_file(rf));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "r/b.rules:6: pattern too large: with the rules before it, the patterns have more than 4000000 parts "
+              "(byte sets and operators)\n");
+
+    // 64 rules of 62,500 steps each, their own steps one shared list.
+    rf = sound_rule_file();
+    const rulec::Rule one = rf.rules[2];
+    const size_t frame = rulec::action_steps(one) - one.steps.ops();
+    static_assert(rulec::kMaxFileSteps % 64 == 0, "64 rules of equal steps");
+    const size_t each = rulec::kMaxFileSteps / 64;
+    const rulec::StepList shared(std::vector<rulec::Step>(each - frame, hand_step(rulec::Step::SET, 0)));
+    rf.rules.assign(64, one);
+    for (size_t i = 0; i < rf.rules.size(); ++i) {
+        rf.rules[i].number = static_cast<int>(i) + 1;
+        rf.rules[i].steps = shared;
+        ASSERT_EQ(rulec::action_steps(rf.rules[i]), each);
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(rulec::check_rule_file(rf));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    prepend_step(&rf.rules.back(), hand_step(rulec::Step::SET, 0));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(rulec::check_rule_file(rf));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "r/b.rules:6: actions too large: with the rules before it, the actions take more than 4000000 steps\n");
+}
+
+// The rows read, at their limit and one byte past it: the last row's word
+// is as long as the limit leaves.
+TEST(Build, RowBytesUpToTheirLimit) {
+    const std::string index = "conditions INITIAL FINISH_WORD DISCARD_ANALYSIS\nblock b.rules 4\n";
+    const std::string frame =
+        "condition FINISH_WORD\n  frame  {W}*/{D}  finish_word\n"
+        "# comments and blank lines are not counted\n\n"
+        "condition DISCARD_ANALYSIS\n  frame  {W}*/{D}  discard_analysis\n"
+        "condition INITIAL\n  frame  .  catch_all\n";
+    const std::string row = "immediate  ab/c  word=match clit1.word=\"\" return";
+    // Each line counted without its line feed and the blanks around it.
+    size_t counted = 0;
+    for (const char* line : {"conditions INITIAL FINISH_WORD DISCARD_ANALYSIS", "block b.rules 4",
+                             "condition FINISH_WORD", "frame  {W}*/{D}  finish_word", "condition DISCARD_ANALYSIS",
+                             "frame  {W}*/{D}  discard_analysis", "condition INITIAL", "frame  .  catch_all"})
+        counted += std::strlen(line);
+    for (size_t extra : {0, 1}) {
+        SCOPED_TRACE(extra);
+        std::string last = row;
+        last.insert(last.find("\"\"") + 1, std::string(rulec::kMaxRowBytes - counted - row.size() + extra, 'x'));
+        const std::map<std::string, std::string> files = {{"r/index", index},
+                                                          {"r/b.rules", frame + "  " + last + "  \n"}};
+        rulec::RuleFile rf;
+        testing::internal::CaptureStderr();
+        const bool ok = rulec::read_rule_file("r/index", &rf, memory_loader(files));
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (extra == 0) {
+            EXPECT_TRUE(ok) << err;
+            EXPECT_EQ(rf.rules.size(), 4u);
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(err, "r/b.rules:9: rule data too large: with the rows before it, the rows take more than "
+                           "8000000 bytes\n");
+        }
+    }
+}
+
+}  // namespace

@@ -52,6 +52,15 @@ constexpr uint64_t kMaxPatternNodes = 4000000;
 // bound the time and the memory of laying the programs out, whatever the
 // rules share (a family's 'do' line, a pronoun that many rules read).
 constexpr uint64_t kMaxFileSteps = 4000000;
+// The bytes of the rows read (rule rows, family entries, 'do' lines,
+// pronoun definitions, condition lines and the lines of the index; comments
+// and blank lines aside), added up as they come: they bound the memory of
+// what the rules hold of their own, which is a few hundred bytes a rule
+// however short its row.
+constexpr uint64_t kMaxRowBytes = 8000000;
+// A file of the rule data is read whole before its rows: a larger one is
+// refused unread, whatever its rows.
+constexpr uint64_t kMaxFileBytes = 64ull << 20;
 
 // The fault of a trailing context that the runtime cannot see all of, or
 // empty.

@@ -1,6 +1,8 @@
 // Reader of the rule folder: the index, then each block file in turn.
 #include "ruledata.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -137,6 +139,17 @@ public:
     }
     void error(const Rule& r, const std::string& msg) { error(*r.file, r.line, msg); }
 
+    // Counts the bytes of a row read; false, ending the reading, once the
+    // rows read pass kMaxRowBytes.
+    bool take_row(const std::string& file, int line, size_t bytes) {
+        row_bytes_ += bytes;
+        if (row_bytes_ <= kMaxRowBytes) return true;
+        error(file, line, "rule data too large: with the rows before it, the rows take more than " +
+                              std::to_string(kMaxRowBytes) + " bytes");
+        stopped_ = true;
+        return false;
+    }
+
     // Whether a line (trimmed) holds no control byte but tabs, reporting
     // the first: no row of the format holds one, and one inside a field
     // (a NUL that a path or a name would end at, a carriage return that
@@ -172,7 +185,7 @@ public:
         Lines lines(contents);
         std::string line;
         int n = 0;
-        while (lines.next(&line)) {
+        while (!stopped_ && lines.next(&line)) {
             n = lines.number();
             std::string t = trim(line);
             if (t.empty() || t[0] == '#') continue;
@@ -181,6 +194,7 @@ public:
                 if (t.compare(0, 10, "conditions") == 0) conditions_bad_ = true;
                 continue;
             }
+            if (!take_row(path, n, t.size())) break;
             std::vector<std::string> f = fields(t);
             if (f[0] == "conditions") {
                 if (!rf_->blocks.empty()) {
@@ -745,6 +759,7 @@ private:
                 read_entries(rows, &fam, t);
                 continue;
             }
+            if (!take_row(*rows.path, rows.line, t.size())) break;
             const std::vector<std::string> f = fields(t);
             if (keyword || (fam.open && !fam.have_do)) {
                 if (keyword) close_family(rows, &fam);
@@ -928,7 +943,7 @@ private:
                     error(*rows.path, rows.line, "an empty entry");
                 continue;
             }
-            if (!rows.count()) break;
+            if (!take_row(*rows.path, rows.line, item.size()) || !rows.count()) break;
             if (fam->count >= 0 && fam->entries == fam->count) {
                 error(*rows.path, rows.line,
                       "an entry past the " + std::to_string(fam->count) + " that the family says (line " +
@@ -995,6 +1010,7 @@ private:
     bool failed_ = false;
     bool stopped_ = false;  // past a limit that every later rule only adds to
     FileTotals totals_{0};
+    uint64_t row_bytes_ = 0;
     bool conditions_bad_ = false;  // reported: the blocks are not read
     int conditions_line_ = 0;
     // The pronouns of the block being read, each held once.
@@ -1057,11 +1073,24 @@ bool load_file(const std::string& path, std::string* contents, LoadError* error)
         return false;
     }
     error->opened = true;
+    const std::string too_large = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
+    struct stat st {};
+    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > kMaxFileBytes) {
+        error->reason = too_large;
+        std::fclose(f);
+        return false;
+    }
     char buf[65536];
     for (;;) {
         errno = 0;
         const size_t n = std::fread(buf, 1, sizeof buf, f);
         contents->append(buf, n);
+        if (contents->size() > kMaxFileBytes) {
+            // A file that grows, or no plain file.
+            error->reason = too_large;
+            contents->clear();
+            break;
+        }
         if (std::ferror(f)) {
             // A read that a signal interrupted, whether or not some bytes
             // came back first, is tried again.
