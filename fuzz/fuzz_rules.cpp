@@ -9,7 +9,8 @@
 // position, in the order the scanner must try them; then every candidate the
 // scanner tries must be the next of them.
 // A difference, a crash, a sanitizer report or a fatal scanner error that
-// no rule set may cause is a finding.
+// no rule set may cause is a finding, and so is a rule file that the reader
+// holds in more than kMaxHeldBytes.
 //
 // Long runs (runs.h), in all three parts: the run marker 0xFF and the bytes
 // after it, L, K and the 1 + K % 4 bytes of a unit, stand for the unit
@@ -18,7 +19,8 @@
 // long texts are a few bytes each. A marker with too few bytes after it adds
 // nothing. The rule parts expand to at most kMaxRuleBytes, the text to at
 // most kMaxTextBytes; a run past that is cut. The seeds hold every limit of
-// the compiler just inside as such runs (fuzz/run).
+// the compiler just inside as such runs, and steps that many rules share
+// (fuzz/run).
 //
 // The text is given to the scanner without carriage returns and with a
 // final line feed, so that the bytes the scanner reads are the text itself
@@ -49,6 +51,7 @@
 //   by design;
 // - the reference stops comparing, in the middle of a walk if need be, once
 //   its matching has cost kReferenceWork (reference_matcher.h's Budget).
+#include <sanitizer/allocator_interface.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -77,6 +80,13 @@ constexpr size_t kWalksPerToken = 20000;
 constexpr size_t kWalkBytes = 5000000;
 constexpr size_t kReferenceWork = 250000;
 constexpr rulec::DfaLimits kAutomaton{16000, 1000000};
+// What a rule file may hold once read, beyond what the target held before.
+// The reader holds less than 10 MB for any input of this target's corpus
+// that shares no long steps among many rules; a file that has every rule
+// hold a copy of the steps and texts its rules share takes gigabytes.
+// fuzz/run's limit on the process's memory sees that too, but it looks once
+// a second and writes the input that runs then, which may be a later one.
+constexpr size_t kMaxHeldBytes = size_t{256} << 20;
 
 // Reads one part of the input from data[*pos] on, its runs expanded, into
 // out, which grows by no more than `budget` bytes of runs: up to a NUL byte
@@ -300,7 +310,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         *contents = path == "index" ? parts[0] : parts[1];
         return true;
     };
+    const size_t before = __sanitizer_get_current_allocated_bytes();
     const bool read = rulec::read_rule_file("index", &rf, load);
+    const size_t after = __sanitizer_get_current_allocated_bytes();
+    if (after > before + kMaxHeldBytes)
+        finding("a rule file of " + std::to_string(parts[0].size() + parts[1].size()) + " bytes is held in " +
+                std::to_string((after - before) >> 20) + " MB once read");
     check_trails(rf);
     if (!read) return 0;
     // The compiler's own limits allow builds of seconds: the target's are
