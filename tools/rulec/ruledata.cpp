@@ -814,9 +814,8 @@ private:
         bool have_do = false;
         StepList steps;
         End end;
-        // The shared trailing context, made a tree only once it is known
-        // to fit.
-        bool has_trail = false;
+        // The shared trailing context (none when null), made a tree only
+        // once it is known to fit.
         Measure trail_measure;
         std::shared_ptr<const TrailingContext> trail;
 
@@ -926,7 +925,6 @@ private:
         if (!measure_regex(text, false, &fam->trail_measure, err)) return false;
         *err = trail_misfit(fam->trail_measure);
         if (!err->empty()) return false;
-        fam->has_trail = true;
         return parse_trailing_context(text, false, &fam->trail, err);
     }
 
@@ -977,7 +975,7 @@ private:
                 error(*rows.path, rows.line, err);
                 continue;
             }
-            if (!src.has_trail && fam->has_trail) src.family_trail = fam;
+            if (!src.has_trail && fam->trail) src.family_trail = fam;
             add_rule(std::move(r), src);
         }
     }
