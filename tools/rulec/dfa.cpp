@@ -168,12 +168,14 @@ void build_nfa(const RuleFile& rf, Nfa* nfa, std::vector<uint32_t>* starts, Owne
         }
         for (const Rule& r : rf.rules) {
             if (pass == 0) owners->first.push_back(static_cast<uint32_t>(nfa->states.size()));
-            std::pair<uint32_t, uint32_t> frag;
+            // The head, then the trailing context joined to it as the two
+            // parts of a sequence are.
+            std::pair<uint32_t, uint32_t> frag = nfa->build(r.pattern.head, r.pattern.head.root);
             if (r.pattern.has_trail()) {
-                const Regex whole = concat(r.pattern.head, r.pattern.trail());
-                frag = nfa->build(whole, whole.root);
-            } else {
-                frag = nfa->build(r.pattern.head, r.pattern.head.root);
+                const Regex& trail = r.pattern.trail();
+                const std::pair<uint32_t, uint32_t> tail = nfa->build(trail, trail.root);
+                nfa->eps(frag.second, tail.first);
+                frag.second = tail.second;
             }
             nfa->eps((*starts)[r.condition], frag.first);
             uint32_t acc = nfa->add();

@@ -583,18 +583,4 @@ int fixed_length(const Regex& re) {
 
 int max_length(const Regex& re) { return measure(re).longest; }
 
-Regex concat(const Regex& a, const Regex& b) {
-    if (b.root < 0) return a;
-    if (a.root < 0) return b;
-    Regex r = a;
-    int offset = static_cast<int>(r.nodes.size());
-    for (PatNode n : b.nodes) {
-        for (int& k : n.kids) k += offset;
-        r.nodes.push_back(std::move(n));
-    }
-    r.nodes.push_back(PatNode{PatNode::CAT, {}, {a.root, b.root + offset}});
-    r.root = static_cast<int>(r.nodes.size()) - 1;
-    return r;
-}
-
 }  // namespace rulec

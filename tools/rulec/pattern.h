@@ -106,7 +106,4 @@ int fixed_length(const Regex& re);
 // The length of the longest match, or -1 when there is no longest.
 int max_length(const Regex& re);
 
-// Concatenation of two expressions (head then trail).
-Regex concat(const Regex& a, const Regex& b);
-
 }  // namespace rulec
