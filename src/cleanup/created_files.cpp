@@ -154,14 +154,20 @@ void guard_created_files() {
     });
 }
 
-int create_recorded(const std::string& path) {
+namespace {
+
+// Creates a file with `make` on a copy of `path`, which it may change (as
+// mkstemps fills in its template), and records the copy for removal, with
+// no signal in between; the descriptor, or -1 with errno set.
+template <class Make>
+int create_and_record(std::string* path, Make make) {
     reserve_created_slot();
-    char* copy = new char[path.size() + 1];
-    std::memcpy(copy, path.c_str(), path.size() + 1);
+    char* copy = new char[path->size() + 1];
+    std::memcpy(copy, path->c_str(), path->size() + 1);
     int fd, error;
     {
         GuardedSignalsBlocked blocked;
-        fd = open(copy, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = make(copy);
         error = errno;
         if (fd >= 0) {
             created_paths[created_count] = copy;
@@ -169,8 +175,35 @@ int create_recorded(const std::string& path) {
         }
     }
     if (fd < 0) delete[] copy;
+    else *path = copy;
     errno = error;
     return fd;
+}
+
+}  // namespace
+
+int create_recorded(const std::string& path) {
+    std::string name = path;
+    return create_and_record(&name, [](char* p) { return open(p, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
+}
+
+int create_recorded_unique(std::string* path, int suffix_length) {
+    return create_and_record(path, [suffix_length](char* p) {
+        int fd = mkostemps(p, suffix_length, O_CLOEXEC);
+        if (fd < 0) return fd;
+        // mkostemps makes the file for its owner alone: it gets the mode of
+        // any new file instead.
+        const mode_t mask = umask(0);
+        umask(mask);
+        if (fchmod(fd, 0666 & ~mask) != 0) {
+            const int error = errno;
+            unlink(p);
+            close(fd);
+            errno = error;
+            return -1;
+        }
+        return fd;
+    });
 }
 
 void remove_last_created() {

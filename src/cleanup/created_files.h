@@ -19,6 +19,10 @@ void guard_created_files();
 // with mode 0666 less the umask, and records it for removal, with no signal
 // in between; the descriptor, or -1 with errno set.
 int create_recorded(const std::string& path);
+// The same for a new file of a name of its own: `path` ends with XXXXXX and
+// then `suffix_length` bytes, and the six X are replaced by what makes the
+// name one that no file has (as mkstemps does); `path` is then its name.
+int create_recorded_unique(std::string* path, int suffix_length);
 
 // Removes the file that create_recorded made last, and its record.
 void remove_last_created();

@@ -6,38 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "cleanup/created_files.h"
 
 namespace rulec {
 
 namespace {
-
-// Six letters or digits, different at each call: the temporary file's name
-// is created exclusively, so they only make a clash unlikely.
-std::string random_letters() {
-    static uint64_t state = 0;
-    if (state == 0) {
-        timespec now {};
-        clock_gettime(CLOCK_REALTIME, &now);
-        state = (static_cast<uint64_t>(now.tv_sec) << 32) ^ static_cast<uint64_t>(now.tv_nsec) ^
-                (static_cast<uint64_t>(getpid()) << 16) ^ 0x9e3779b97f4a7c15ULL;
-    }
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string out;
-    for (int i = 0; i < 6; ++i) {
-        // xorshift64*
-        state ^= state >> 12;
-        state ^= state << 25;
-        state ^= state >> 27;
-        out += kLetters[(state * 0x2545f4914f6cdd1dULL >> 33) % (sizeof kLetters - 1)];
-    }
-    return out;
-}
 
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
@@ -86,12 +62,9 @@ bool OutputFile::open(const std::string& name, std::string* why) {
     }
     const size_t slash = path_.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp_ = folder + "rulec-" + random_letters() + ".tmp";
-        fd_ = create_recorded(temp_);
-        if (fd_ >= 0) return true;
-        if (errno != EEXIST) break;
-    }
+    temp_ = folder + "rulec-XXXXXX.tmp";
+    fd_ = create_recorded_unique(&temp_, 4);
+    if (fd_ >= 0) return true;
     *why = std::strerror(errno);
     temp_.clear();
     return false;
