@@ -937,7 +937,10 @@ private:
             std::string item = trim(t.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
             start = comma == std::string::npos ? t.size() + 1 : comma + 1;
             if (item.empty()) {
-                if (comma != std::string::npos && comma + 1 < t.size() && trim(t.substr(comma + 1)) != "")
+                // Empty unless the line ends with it; what follows is looked
+                // at only up to its first byte that is no blank, so that a
+                // line of many commas is read in one pass.
+                if (comma != std::string::npos && t.find_first_not_of(" \t\r", comma + 1) != std::string::npos)
                     error(*rows.path, rows.line, "an empty entry");
                 continue;
             }
