@@ -63,6 +63,7 @@ struct Reader {
     bool done = false;       // the stream is exhausted and the final byte given
     bool pending_cr = false;
     bool any = false;        // a byte was given since the last restart
+    bool failed = false;     // a read failed after it gave some bytes
     char last = 0;
 } rd;
 
@@ -107,14 +108,21 @@ void reset_reader() {
 // for no more). A read that a signal interrupts leaves the stream's error
 // flag set, which would make the end of the input look like a failure: the
 // flag goes, and the bytes read before the signal are given, or the read is
-// tried again. Any other failure ends the run, also after some bytes.
+// tried again. Any other failure ends the run, but not before the bytes that
+// came back with it are scanned: they are given, and the failure is told by
+// the next read, which the scanner makes only once it has nothing else left.
 int read_raw(char* dst, int max) {
+    if (rd.failed) yy_fatal_error("input in flex scanner failed");
     for (;;) {
         errno = 0;
         const size_t n = std::fread(dst, 1, static_cast<size_t>(max), yyin);
         if (!std::ferror(yyin)) return static_cast<int>(n);
-        if (errno != EINTR) yy_fatal_error("input in flex scanner failed");
+        const bool interrupted = errno == EINTR;
         std::clearerr(yyin);
+        if (!interrupted) {
+            if (n == 0) yy_fatal_error("input in flex scanner failed");
+            rd.failed = true;
+        }
         if (n > 0) return static_cast<int>(n);
     }
 }
