@@ -62,6 +62,14 @@ constexpr uint64_t kMaxRowBytes = 8000000;
 // refused unread, whatever its rows.
 constexpr uint64_t kMaxFileBytes = 64ull << 20;
 
+// What the limits above are chosen to keep: any rule file that the
+// compiler accepts or refuses takes at most this much memory and about this
+// much processor time (in a release build). Nothing checks them at run
+// time; the scripts and the golden cases that cap the compiler's memory or
+// time read these lines.
+constexpr int kPromisedMemoryMB = 1024;
+constexpr int kPromisedSeconds = 5;
+
 // The fault of a trailing context that the runtime cannot see all of, or
 // empty.
 std::string trail_misfit(const Measure& trail);
