@@ -1,0 +1,426 @@
+// The block reader: the rows of one block file (condition lines, pronoun
+// definitions, families with their 'do' lines and entries, rule rows), each
+// checked as it is read and added to the rule file in rule-file order.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "build.h"
+#include "lines.h"
+#include "names.h"
+#include "reader.h"
+#include "steps.h"
+
+namespace rulec {
+
+namespace {
+
+class BlockReader {
+public:
+    explicit BlockReader(ReadContext& ctx) : ctx_(ctx), rf_(ctx.rules()) {}
+
+    // A block file, line by line: condition lines, pronoun definitions,
+    // families and rule rows.
+    void read(const std::string& path, int block) {
+        std::string contents;
+        if (!ctx_.load(path, "block file", &contents)) return;
+        BlockRows rows(rf_.blocks[block], std::make_shared<const std::string>(path));
+        rows.block.first_rule = static_cast<int>(rf_.rules.size());
+        // Every condition is declared before the first block.
+        if (rf_.rules.empty()) ctx_.start_totals();
+        pronouns_.clear();
+        Family fam;
+        Lines lines(contents);
+        std::string line;
+        while (!rows.full && !ctx_.stopped() && lines.next(&line)) {
+            rows.line = lines.number();
+            const std::string t = trim(line);
+            if (t.empty()) {
+                close_family(rows, &fam);
+                continue;
+            }
+            if (t[0] == '#') continue;
+            // A family's entries need no fields: a line of them may be long.
+            const std::string first = t.substr(0, t.find_first_of(" \t\r"));
+            const bool keyword = first == "condition" || first == "pronoun" || first == "family";
+            if (!keyword && fam.open && fam.skipping) continue;
+            if (!ctx_.plain_line(*rows.path, rows.line, t)) {
+                // One message for the line, none for the rest of its family.
+                if (keyword) close_family(rows, &fam);
+                if (first == "family" || (fam.open && !keyword)) fam.skip();
+                continue;
+            }
+            if (!keyword && fam.open && fam.have_do) {
+                read_entries(rows, &fam, t);
+                continue;
+            }
+            if (!ctx_.take_row(*rows.path, rows.line, t.size())) break;
+            const std::vector<std::string> f = fields(t);
+            if (keyword || (fam.open && !fam.have_do)) {
+                if (keyword) close_family(rows, &fam);
+                if (f[0] == "condition") read_condition(rows, f);
+                else if (f[0] == "pronoun") read_pronoun(rows, f);
+                else if (f[0] == "family") read_family(rows, f, &fam);
+                else read_do_line(rows, f, &fam);
+                continue;
+            }
+            read_row(rows, f);
+        }
+        if (!rows.full && !ctx_.stopped()) close_family(rows, &fam);
+        rows.block.rule_count = static_cast<int>(rf_.rules.size()) - rows.block.first_rule;
+    }
+
+private:
+    struct Family;
+    // The pattern of a rule as read: its text and its measure, from which the
+    // rule is checked before the text becomes a tree; an entry that has no
+    // trailing context of its own takes its family's.
+    struct PatternSource {
+        std::string text;
+        bool multi = false;
+        Measure head, trail;
+        bool has_trail = false;
+        const Family* family_trail = nullptr;
+
+        bool measure(const std::string& t, bool blank_is_separator, std::string* err) {
+            text = t;
+            multi = blank_is_separator;
+            return measure_pattern(text, multi, &head, &trail, &has_trail, err);
+        }
+    };
+
+    // Checks a finished rule and appends it.
+    void add_rule(Rule r, const PatternSource& src) {
+        const std::string& where = rf_.conditions[r.condition];
+        bool initial = r.condition == 0;
+        int k = r.kind;
+        bool lexicon = k == tarsel::KIND_LEXICON_STEM || k == tarsel::KIND_LEXICON_WORD ||
+                       k == tarsel::KIND_LEXICON_MULTIWORD;
+        if ((lexicon || k == tarsel::KIND_IMMEDIATE || k == tarsel::KIND_CONTRACTION || k == tarsel::KIND_BLANK) &&
+            !initial) {
+            ctx_.error(r, std::string("a ") + kind_name(k) + " rule belongs to INITIAL, not " + where);
+            return;
+        }
+        if (initial && k >= tarsel::KIND_ENDING_CHAIN && k != tarsel::KIND_FRAME) {
+            ctx_.error(r, std::string("a ") + kind_name(k) + " rule cannot stand in INITIAL");
+            return;
+        }
+        if (!end_fits(k, r.end.kind)) {
+            ctx_.error(r, std::string("this end does not fit a ") + kind_name(k) + " rule");
+            return;
+        }
+        std::string bad = bad_steps(r);
+        if (!bad.empty()) {
+            ctx_.error(r, bad);
+            return;
+        }
+        // What the tables and the runtime can hold, before the pattern
+        // becomes a tree: a pattern far too long for them is refused from
+        // its measure.
+        const Measure* trail = src.has_trail ? &src.trail : src.family_trail ? &src.family_trail->trail_measure : nullptr;
+        const RuleShape shape = RuleShape::of(r, rf_, src.head, trail);
+        std::vector<std::string> found = misfits(shape);
+        for (const std::string& m : found) ctx_.error(r, m);
+        if (!found.empty()) return;
+        std::string err;
+        if (!ctx_.totals().add(shape, &err)) {
+            // Every rule after this one only adds to the count.
+            ctx_.error(r, err);
+            ctx_.stop();
+            return;
+        }
+        if (!parse_pattern(src.text, src.multi, &r.pattern, &err)) {
+            ctx_.error(r, err);
+            return;
+        }
+        if (!r.pattern.has_trail() && src.family_trail) r.pattern.context = src.family_trail->trail;
+        r.number = static_cast<int>(rf_.rules.size()) + 1;
+        r.block = static_cast<int>(rf_.blocks.size()) - 1;
+        rf_.rules.push_back(std::move(r));
+    }
+
+    // Which ends each kind may have.
+    static bool end_fits(int k, End::Kind e) {
+        switch (k) {
+            case tarsel::KIND_LEXICON_STEM:
+            case tarsel::KIND_ENDING_CHAIN: return e == End::ON;
+            case tarsel::KIND_LEXICON_WORD:
+            case tarsel::KIND_ENDING_COMPLETE: return e == End::COMPLETE;
+            case tarsel::KIND_LEXICON_MULTIWORD:
+            case tarsel::KIND_ENCLITIC: return e == End::COMPLETE || e == End::ON;
+            case tarsel::KIND_IMMEDIATE: return e == End::RETURN;
+            case tarsel::KIND_CONTRACTION:
+            case tarsel::KIND_BLANK:
+            case tarsel::KIND_ENDING_ABANDON:
+            case tarsel::KIND_ENCLITIC_ABANDON: return e == End::NONE;
+            case tarsel::KIND_FRAME:
+                return e == End::FINISH_WORD || e == End::DISCARD_ANALYSIS || e == End::CATCH_ALL;
+        }
+        return false;
+    }
+
+    // Which steps each kind may take; the message of the first misfit, or
+    // empty.
+    static std::string bad_steps(const Rule& r) {
+        const int k = r.kind;
+        if ((k == tarsel::KIND_ENDING_ABANDON || k == tarsel::KIND_ENCLITIC_ABANDON || k == tarsel::KIND_BLANK) &&
+            !r.steps.empty())
+            return std::string("a ") + kind_name(k) + " rule takes no steps";
+        for (const Step& s : r.steps) {
+            if (s.kind == Step::PRONOUN && k != tarsel::KIND_ENCLITIC) return "only an enclitic rule reads a pronoun";
+            if (s.kind == Step::UNPUT && k != tarsel::KIND_CONTRACTION) return "only a contraction rule puts text back";
+        }
+        if (k == tarsel::KIND_ENCLITIC && (r.steps.empty() || r.steps.front().kind != Step::PRONOUN))
+            return "an enclitic rule starts with its pronoun=P@N";
+        if (k == tarsel::KIND_CONTRACTION && (r.steps.size() != 1 || r.steps[0].kind != Step::UNPUT))
+            return "a contraction rule has one unput=\"...\" step";
+        return "";
+    }
+
+
+    // Where the reading of a block stands.
+    struct BlockRows {
+        BlockRows(Block& b, std::shared_ptr<const std::string> p) : block(b), path(std::move(p)) {}
+        Block& block;
+        std::shared_ptr<const std::string> path;  // shared by the block's rules
+        int line = 0;
+        int condition = 0;  // of the rows that follow
+        int rules = 0;      // rule rows and family entries read
+        // A row past the block's count ends its reading: each row after it
+        // is one more. The counts report it (see Block::past_line).
+        bool full = false;
+
+        // Counts a rule; false, ending the block, when it is past the count.
+        bool count() {
+            if (block.expected < 0 || ++rules <= block.expected) return true;
+            block.past_line = line;
+            full = true;
+            return false;
+        }
+        Rule rule(int kind) const {
+            Rule r;
+            r.file = path;
+            r.line = line;
+            r.condition = condition;
+            r.kind = static_cast<tarsel::RuleKind>(kind);
+            return r;
+        }
+    };
+
+    // The family being read: its header, its 'do' line, then its entries.
+    // Once its header or its 'do' line fails, or an entry passes its count,
+    // the rest of its rows are passed over: one fault, one message.
+    struct Family {
+        bool open = false;
+        bool skipping = false;
+        int kind = 0, count = 0, line = 0, entries = 0;
+        bool have_do = false;
+        StepList steps;
+        End end;
+        // The shared trailing context (none when null), made a tree only
+        // once it is known to fit.
+        Measure trail_measure;
+        std::shared_ptr<const TrailingContext> trail;
+
+        void skip() {
+            open = true;
+            skipping = true;
+        }
+        // The fault of a family that ends here, or empty.
+        std::string close() {
+            std::string fault;
+            if (open && !skipping) {
+                if (!have_do) fault = "a family without its 'do' line";
+                else if (count >= 0 && entries != count)
+                    fault = "the family says " + std::to_string(count) + " entries but lists " +
+                            std::to_string(entries);
+            }
+            open = skipping = false;
+            return fault;
+        }
+    };
+
+    void close_family(const BlockRows& rows, Family* fam) {
+        const int line = fam->line;
+        const std::string fault = fam->close();
+        if (!fault.empty()) ctx_.error(*rows.path, line, fault);
+    }
+
+    void read_condition(BlockRows& rows, const std::vector<std::string>& f) {
+        if (f.size() != 2) ctx_.error(*rows.path, rows.line, "expected: condition NAME");
+        else if (!ctx_.lookup_condition(f[1], &rows.condition))
+            ctx_.error(*rows.path, rows.line, "unknown condition '" + f[1] + "'");
+    }
+
+    // A pronoun is defined once in its block. One whose definition is
+    // refused is defined without its steps, so that its uses are no faults
+    // of their own.
+    void read_pronoun(const BlockRows& rows, const std::vector<std::string>& f) {
+        if (f.size() < 2 || !is_identifier(f[1])) {
+            ctx_.error(*rows.path, rows.line,
+                  f.size() < 2 ? "expected: pronoun NAME STEPS..."
+                               : "pronoun '" + shown_text(f[1]) +
+                                     "' is not a name (a letter or '_', then letters, digits or '_')");
+            return;
+        }
+        const auto defined = pronouns_.find(f[1]);
+        if (defined != pronouns_.end()) {
+            ctx_.error(*rows.path, rows.line,
+                  "pronoun " + f[1] + " is defined twice (first at line " + std::to_string(defined->second.line) + ")");
+            return;
+        }
+        Pronoun& p = pronouns_[f[1]];
+        p.line = rows.line;
+        std::vector<Step> steps;
+        End e;
+        std::string fault;
+        if (f.size() < 3) fault = "expected: pronoun NAME STEPS...";
+        else if (parse_steps(f, 2, names(), &steps, &e, &fault) && e.kind != End::NONE) fault = "a pronoun has no end";
+        for (size_t i = 0; i < steps.size() && fault.empty(); ++i) fault = pronoun_misfit(steps[i]);
+        if (!fault.empty()) ctx_.error(*rows.path, rows.line, fault);
+        else p.steps = StepList(std::move(steps));
+    }
+
+    void read_family(const BlockRows& rows, const std::vector<std::string>& f, Family* fam) {
+        if (f.size() < 3 || kind_by_name(f[1]) < 0) {
+            ctx_.error(*rows.path, rows.line, "expected: family KIND COUNT NAME...");
+            fam->skip();
+            return;
+        }
+        *fam = Family();
+        fam->open = true;
+        fam->kind = kind_by_name(f[1]);
+        if (!parse_count(f[2], &fam->count)) {
+            ctx_.error(*rows.path, rows.line, "expected a number of entries, got '" + f[2] + "'");
+            fam->count = -1;  // the entries are read, not counted
+        }
+        fam->line = rows.line;
+    }
+
+    void read_do_line(const BlockRows& rows, const std::vector<std::string>& f, Family* fam) {
+        std::string err;
+        if (f[0] != "do") {
+            ctx_.error(*rows.path, rows.line, "a family's second line is its 'do' line");
+            fam->skip();
+            return;
+        }
+        size_t from = 1;
+        if (f.size() > 1 && f[1].compare(0, 6, "trail=") == 0) {
+            if (!read_family_trail(f[1].substr(6), fam, &err)) {
+                ctx_.error(*rows.path, rows.line, err);
+                fam->skip();
+                return;
+            }
+            from = 2;
+        }
+        std::vector<Step> steps;
+        if (!parse_steps(f, from, names(), &steps, &fam->end, &err)) {
+            ctx_.error(*rows.path, rows.line, err);
+            fam->skip();
+            return;
+        }
+        fam->steps = StepList(std::move(steps));
+        fam->have_do = true;
+    }
+
+    // A family's shared trailing context: measured, refused at the 'do'
+    // line when the runtime cannot see all of it, and made a tree once.
+    bool read_family_trail(const std::string& text, Family* fam, std::string* err) {
+        if (!measure_regex(text, false, &fam->trail_measure, err)) return false;
+        *err = trail_misfit(fam->trail_measure);
+        if (!err->empty()) return false;
+        return parse_trailing_context(text, false, &fam->trail, err);
+    }
+
+    // A line of a family's entries, comma-separated.
+    void read_entries(BlockRows& rows, Family* fam, const std::string& t) {
+        const bool multi = fam->kind == tarsel::KIND_LEXICON_MULTIWORD;
+        size_t start = 0;
+        while (start <= t.size() && !rows.full && !ctx_.stopped()) {
+            size_t comma = t.find(',', start);
+            std::string item = trim(t.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            start = comma == std::string::npos ? t.size() + 1 : comma + 1;
+            if (item.empty()) {
+                // Empty unless the line ends with it; what follows is looked
+                // at only up to its first byte that is no blank, so that a
+                // line of many commas is read in one pass.
+                if (comma != std::string::npos && t.find_first_not_of(" \t\r", comma + 1) != std::string::npos)
+                    ctx_.error(*rows.path, rows.line, "an empty entry");
+                continue;
+            }
+            if (!ctx_.take_row(*rows.path, rows.line, item.size()) || !rows.count()) break;
+            if (fam->count >= 0 && fam->entries == fam->count) {
+                ctx_.error(*rows.path, rows.line,
+                      "an entry past the " + std::to_string(fam->count) + " that the family says (line " +
+                          std::to_string(fam->line) + ")");
+                fam->skip();
+                break;
+            }
+            ++fam->entries;
+            Rule r = rows.rule(fam->kind);
+            r.steps = fam->steps;
+            r.end = fam->end;
+            std::string pat = item;
+            size_t arrow = item.find("->");
+            if (arrow != std::string::npos) {
+                pat = trim(item.substr(0, arrow));
+                std::string lemma = trim(item.substr(arrow + 2));
+                if (lemma.empty()) {
+                    ctx_.error(*rows.path, rows.line, "an entry with '->' and no lemma");
+                    continue;
+                }
+                Step ls{};
+                ls.kind = Step::LEMMA;
+                ls.lemma_form = LEMMA_LITERAL;
+                ls.text = lemma;
+                ls.source = "lemma=\"" + lemma + "\"";
+                r.steps = StepList::with_lemma(fam->steps, std::move(ls));
+            }
+            PatternSource src;
+            std::string err;
+            if (!src.measure(pat, multi, &err)) {
+                ctx_.error(*rows.path, rows.line, err);
+                continue;
+            }
+            if (!src.has_trail && fam->trail) src.family_trail = fam;
+            add_rule(std::move(r), src);
+        }
+    }
+
+    // A rule row: KIND PATTERN STEPS... END
+    void read_row(BlockRows& rows, const std::vector<std::string>& f) {
+        int k = kind_by_name(f[0]);
+        if (k < 0) {
+            ctx_.error(*rows.path, rows.line, "unknown kind or keyword '" + f[0] + "'");
+            return;
+        }
+        if (!rows.count()) return;
+        if (f.size() < 2) {
+            ctx_.error(*rows.path, rows.line, "a rule without a pattern");
+            return;
+        }
+        Rule r = rows.rule(k);
+        PatternSource src;
+        std::vector<Step> steps;
+        std::string err;
+        if (!src.measure(f[1], false, &err) || !parse_steps(f, 2, names(), &steps, &r.end, &err)) {
+            ctx_.error(*rows.path, rows.line, err);
+            return;
+        }
+        r.steps = StepList(std::move(steps));
+        add_rule(std::move(r), src);
+    }
+
+    // What the steps of a row may name.
+    StepNames names() const { return {rf_.condition_index, pronouns_}; }
+
+    ReadContext& ctx_;
+    RuleFile& rf_;
+    Pronouns pronouns_;  // of the block being read
+};
+
+}  // namespace
+
+void read_block(ReadContext& ctx, const std::string& path, int block) { BlockReader(ctx).read(path, block); }
+
+}  // namespace rulec

@@ -1,0 +1,71 @@
+// The text of the rule data's files: lines, fields and counts.
+#include "lines.h"
+
+#include <climits>
+
+namespace rulec {
+
+bool parse_count(const std::string& s, int* out) {
+    if (s.empty()) return false;
+    long long v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+        if (v > INT_MAX) return false;
+    }
+    *out = static_cast<int>(v);
+    return true;
+}
+
+std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::string cur;
+    bool quoted = false, have = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (c == '\\' && i + 1 < line.size()) {
+            cur += c;
+            cur += line[++i];
+            have = true;
+            continue;
+        }
+        if (c == '"') quoted = !quoted;
+        if (!quoted && (c == ' ' || c == '\t' || c == '\r')) {
+            if (have) out.push_back(cur);
+            cur.clear();
+            have = false;
+            continue;
+        }
+        cur += c;
+        have = true;
+    }
+    if (have) out.push_back(cur);
+    return out;
+}
+
+size_t first_control_byte(const std::string& line) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if ((c < 0x20 && c != '\t') || c == 0x7f) return i;
+    }
+    return std::string::npos;
+}
+
+bool Lines::next(std::string* line) {
+    if (pos_ >= text_.size()) return false;
+    size_t end = text_.find('\n', pos_);
+    if (end == std::string::npos) end = text_.size();
+    line->assign(text_, pos_, end - pos_);
+    pos_ = end + 1;
+    ++number_;
+    return true;
+}
+
+}  // namespace rulec

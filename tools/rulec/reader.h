@@ -1,0 +1,73 @@
+// What the readers of a rule folder share while they read it: the rule file
+// being filled, the loader of its files, the messages, and the totals that
+// bound what the whole file may take. The index reader (index_reader.cpp)
+// reads the conditions and the block lines, and hands each block file to
+// the block reader (block_reader.cpp), whose rows take their steps from the
+// step grammar (steps.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "limits.h"
+#include "ruledata.h"
+
+namespace rulec {
+
+// The kind of that name, or -1.
+int kind_by_name(const std::string& s);
+
+class ReadContext {
+public:
+    ReadContext(RuleFile* rf, const FileLoader& load) : rf_(rf), load_(load) {}
+
+    RuleFile& rules() { return *rf_; }
+    const RuleFile& rules() const { return *rf_; }
+
+    // "file:line: message" on standard error; the reading has failed.
+    void error(const std::string& file, int line, const std::string& msg);
+    void error(const Rule& r, const std::string& msg) { error(*r.file, r.line, msg); }
+    bool failed() const { return failed_; }
+
+    // Past a limit that every later row only adds to: nothing more is read.
+    void stop() { stopped_ = true; }
+    bool stopped() const { return stopped_; }
+
+    // Counts the bytes of a row read; false, stopping the reading, once the
+    // rows read pass kMaxRowBytes.
+    bool take_row(const std::string& file, int line, size_t bytes);
+
+    // Whether a line (trimmed) holds no control byte but tabs, reporting
+    // the first: no row of the format holds one, and one inside a field
+    // (a NUL that a path or a name would end at, a carriage return that
+    // would part two fields) is read as nothing the line says.
+    bool plain_line(const std::string& file, int line, const std::string& t);
+
+    // The contents of a file through the loader; "PATH: cannot open the
+    // WHAT: REASON" when it cannot be opened, "PATH: cannot read the WHAT:
+    // REASON" when it opened and its read failed.
+    bool load(const std::string& path, const char* what, std::string* contents);
+
+    // The number of a declared condition; false when there is none.
+    bool lookup_condition(const std::string& name, int* out) const;
+
+    // The totals of the rules read so far, made once the conditions are known.
+    FileTotals& totals() { return totals_; }
+    void start_totals() { totals_ = FileTotals(rf_->conditions.size()); }
+
+private:
+    RuleFile* rf_;
+    const FileLoader& load_;
+    bool failed_ = false;
+    bool stopped_ = false;
+    FileTotals totals_{0};
+    uint64_t row_bytes_ = 0;
+};
+
+// Reads the index at `path` and every block it names into the context's
+// rule file.
+void read_index(ReadContext& ctx, const std::string& path);
+// Reads the block file at `path`, block number `block` of the rule file.
+void read_block(ReadContext& ctx, const std::string& path, int block);
+
+}  // namespace rulec
