@@ -142,7 +142,7 @@ rulec::Step hand_step(rulec::Step::Kind kind, int attr, std::vector<rulec::Step>
     st.kind = kind;
     st.attr = attr;
     if (kind == rulec::Step::PRONOUN) st.value = 1;
-    st.sub = rulec::StepList(std::move(sub));
+    st.pronoun_steps = rulec::StepList(std::move(sub));
     return st;
 }
 void prepend_step(rulec::Rule* r, rulec::Step st) {

@@ -145,7 +145,7 @@ public:
             case Step::COUNTER_WORDS: op(p, tarsel::OP_COUNTER_WORDS); break;
             case Step::PRONOUN:
                 op(p, tarsel::OP_CLITIC, s.value, 0, s.value);
-                for (const Step& sub : s.pronoun_steps()) step(p, sub, s.value);
+                for (const Step& sub : s.pronoun_steps) step(p, sub, s.value);
                 break;
             case Step::SECOND:
                 op(p, tarsel::OP_WORD);

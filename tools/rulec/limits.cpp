@@ -95,7 +95,7 @@ std::string bad_step(const Step& s, bool in_pronoun) {
         case Step::PRONOUN:
             if (in_pronoun) return "a pronoun's definition reads no pronoun";
             if (s.value < 1 || s.value > 3) return "a pronoun at no known position";
-            for (const Step& sub : s.pronoun_steps()) {
+            for (const Step& sub : s.pronoun_steps) {
                 std::string e = bad_step(sub, true);
                 if (!e.empty()) return e;
             }

@@ -20,7 +20,7 @@ std::string lemma_text(const Rule& r) {
         const Step* l = nullptr;
         if (s.kind == Step::LEMMA) l = &s;
         if (s.kind == Step::PRONOUN)
-            for (const Step& p : s.pronoun_steps())
+            for (const Step& p : s.pronoun_steps)
                 if (p.kind == Step::LEMMA) l = &p;
         if (!l) continue;
         switch (l->lemma_form) {
@@ -45,7 +45,7 @@ std::string constants_text(const Rule& r, const RuleFile&) {
             case Step::SET: add(set_text(s.rec, s.attr, s.value)); break;
             case Step::PRONOUN:
                 add("counter=" + std::to_string(s.value));
-                for (const Step& p : s.pronoun_steps()) {
+                for (const Step& p : s.pronoun_steps) {
                     if (p.kind == Step::SET) add(set_text(s.value, p.attr, p.value));
                     else if (p.kind == Step::WORD_LITERAL) add("clit" + std::to_string(s.value) + ".word=\"" + p.text + "\"");
                 }

@@ -39,7 +39,7 @@ size_t step_ops(const Step& s) {
         case Step::SECOND: return 2;
         case Step::COND_SET:
         case Step::REQUIRE: return 3;
-        case Step::PRONOUN: return 1 + s.sub.ops();
+        case Step::PRONOUN: return 1 + s.pronoun_steps.ops();
         default: return 1;
     }
 }

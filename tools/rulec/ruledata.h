@@ -94,9 +94,7 @@ struct Step {
     int lemma_form = 0;  // LEMMA: one of LemmaForm
     std::string text;
     std::string source;  // as written, for listings
-    StepList sub;        // PRONOUN: the pronoun's own steps
-
-    const StepList& pronoun_steps() const { return sub; }
+    StepList pronoun_steps;  // PRONOUN: the steps of the pronoun's definition
 };
 
 // The steps of the tables that a step takes: one, but for those of a

@@ -193,7 +193,7 @@ bool parse_step(const std::vector<std::string>& f, size_t* i, const StepNames& n
             *err = "pronoun '" + st.text + "' is not defined";
             return false;
         }
-        st.sub = pr->second.steps;
+        st.pronoun_steps = pr->second.steps;
     } else if (starts("unput=")) {
         if (!unprefixed()) return false;
         st.kind = Step::UNPUT;
