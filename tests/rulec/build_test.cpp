@@ -227,6 +227,30 @@ TEST(Build, RuleFilesMadeByHandAreChecked) {
              prepend_step(last, hand_step(rulec::Step::PRONOUN, 0, {hand_step(rulec::Step::PRONOUN, 0)}));
          },
          rule_line + "a pronoun's definition reads no pronoun"},
+        // A pronoun's definition holds what the reader lets it hold, and no
+        // more: steps on its own record.
+        {"a pronoun that keeps the verb part",
+         [&](rulec::RuleFile*) {
+             prepend_step(last, hand_step(rulec::Step::PRONOUN, 0, {hand_step(rulec::Step::AUX, 0)}));
+         },
+         rule_line + "'': a pronoun's definition holds steps on its own record only (ATTR=CONST, lemma=..., word=...)"},
+        {"a pronoun that starts a second analysis",
+         [&](rulec::RuleFile*) {
+             prepend_step(last, hand_step(rulec::Step::PRONOUN, 0, {hand_step(rulec::Step::SECOND, 0)}));
+         },
+         rule_line + "'': a pronoun's definition holds steps on its own record only (ATTR=CONST, lemma=..., word=...)"},
+        {"a pronoun that tests",
+         [&](rulec::RuleFile*) {
+             prepend_step(last, hand_step(rulec::Step::PRONOUN, 0, {hand_step(rulec::Step::REQUIRE, 0)}));
+         },
+         rule_line + "'': a pronoun's definition holds steps on its own record only (ATTR=CONST, lemma=..., word=...)"},
+        {"a pronoun that sets another record",
+         [&](rulec::RuleFile*) {
+             rulec::Step set = hand_step(rulec::Step::SET, 0);
+             set.rec = tarsel::REC_CLIT2;
+             prepend_step(last, hand_step(rulec::Step::PRONOUN, 0, {set}));
+         },
+         rule_line + "'': a pronoun's definition sets the record that its use names, and takes no clitN. prefix"},
         {"two conditions", [&](rulec::RuleFile* rf) { rf->conditions.resize(2); },
          "r/index: 2 conditions: the tables hold from 3 (the runtime knows INITIAL, FINISH_WORD and "
          "DISCARD_ANALYSIS by number) to 65536"},

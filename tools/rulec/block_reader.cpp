@@ -41,7 +41,7 @@ public:
             }
             if (t[0] == '#') continue;
             // A family's entries need no fields: a line of them may be long.
-            const std::string first = t.substr(0, t.find_first_of(" \t\r"));
+            const std::string first = t.substr(0, t.find_first_of(" \t"));
             const bool keyword = first == "condition" || first == "pronoun" || first == "family";
             if (!keyword && fam.open && fam.skipping) continue;
             if (!ctx_.plain_line(*rows.path, rows.line, t)) {
@@ -344,7 +344,7 @@ private:
                 // Empty unless the line ends with it; what follows is looked
                 // at only up to its first byte that is no blank, so that a
                 // line of many commas is read in one pass.
-                if (comma != std::string::npos && t.find_first_not_of(" \t\r", comma + 1) != std::string::npos)
+                if (comma != std::string::npos && t.find_first_not_of(" \t", comma + 1) != std::string::npos)
                     ctx_.error(*rows.path, rows.line, "an empty entry");
                 continue;
             }

@@ -10,6 +10,7 @@
 
 #include "dfa.h"
 #include "limits.h"
+#include "program.h"
 
 namespace rulec {
 
@@ -38,44 +39,6 @@ struct Compiled {
     std::vector<tarsel::RuleEntry> rules;  // [num_rules + 1]
     uint32_t max_trail = 0;                // see ScannerTables
 };
-
-// The steps that a rule's kind lays out before its own steps and after
-// them, each given to `op` as (code, rec, value).
-template <class Op>
-void frame_before(const Rule& r, Op op) {
-    const int k = r.kind;
-    if (kind_has_gate(k)) op(tarsel::OP_GATE, 0, 0);
-    if (kind_has_gate(k) || k == tarsel::KIND_IMMEDIATE) op(tarsel::OP_NEW, tarsel::REC_TOKEN, 0);
-    if (k == tarsel::KIND_ENCLITIC_ABANDON) op(tarsel::OP_INIT_ENCLITIC, 0, 0);
-}
-
-template <class Op>
-void frame_after(const Rule& r, Op op) {
-    switch (r.kind) {
-        case tarsel::KIND_CONTRACTION:
-            // The rewritten text is enumerated afresh, like any word start.
-            op(tarsel::OP_BEGIN_SCAN, 0, 0);
-            op(tarsel::OP_CONTINUE, 0, 0);
-            return;
-        case tarsel::KIND_BLANK: op(tarsel::OP_CONTINUE, 0, 0); return;
-        case tarsel::KIND_ENDING_ABANDON:
-        case tarsel::KIND_ENCLITIC_ABANDON: op(tarsel::OP_ABANDON, 0, 0); return;
-        default: break;
-    }
-    switch (r.end.kind) {
-        case End::ON: op(tarsel::OP_ON, 0, r.end.condition); break;
-        case End::COMPLETE:
-            op(tarsel::OP_WORD, 0, 0);
-            op(tarsel::OP_BACK, 0, 0);
-            break;
-        case End::RETURN: op(tarsel::OP_RETURN, 0, 0); break;
-        case End::ABANDON: op(tarsel::OP_ABANDON, 0, 0); break;
-        case End::FINISH_WORD: op(tarsel::OP_FINISH_WORD, 0, 0); break;
-        case End::DISCARD_ANALYSIS: op(tarsel::OP_DISCARD, 0, 0); break;
-        case End::CATCH_ALL: op(tarsel::OP_CATCH_ALL, 0, 0); break;
-        case End::NONE: op(tarsel::OP_CONTINUE, 0, 0); break;
-    }
-}
 
 // Every value that the rule's own parts do not bound is stored through
 // check(), which reports a value that does not fit its field at the line of
@@ -127,42 +90,17 @@ public:
         p->push_back(o);
     }
 
-    void step(std::vector<tarsel::Op>* p, const Step& s, int rec_override) {
-        int rec = rec_override >= 0 ? rec_override : s.rec;
-        switch (s.kind) {
-            case Step::SET: op(p, tarsel::OP_SET, rec, s.attr, s.value); break;
-            case Step::LEMMA: {
-                static const uint8_t kForm[] = {tarsel::OP_LEMMA_MATCH, tarsel::OP_LEMMA_NOACC,
-                                                tarsel::OP_LEMMA_LITERAL, tarsel::OP_LEMMA_COLLAPSE,
-                                                tarsel::OP_LEMMA_TEXT};
-                op(p, kForm[s.lemma_form], rec, 0, 0, &s.text);
-                break;
-            }
-            case Step::AUX: op(p, tarsel::OP_AUX); break;
-            case Step::WORD_MATCH: op(p, tarsel::OP_WORD_MATCH, rec); break;
-            case Step::WORD_LAST: op(p, tarsel::OP_WORD_LAST, rec, 0, s.value); break;
-            case Step::WORD_LITERAL: op(p, tarsel::OP_WORD_LITERAL, rec, 0, 0, &s.text); break;
-            case Step::COUNTER_WORDS: op(p, tarsel::OP_COUNTER_WORDS); break;
-            case Step::PRONOUN:
-                op(p, tarsel::OP_CLITIC, s.value, 0, s.value);
-                for (const Step& sub : s.pronoun_steps) step(p, sub, s.value);
-                break;
-            case Step::SECOND:
-                op(p, tarsel::OP_WORD);
-                op(p, tarsel::OP_COPY_COLUMN);
-                break;
-            case Step::COND_SET:
-                op(p, tarsel::OP_TEST, 0, s.attr, s.value);
-                op(p, tarsel::OP_SET_IF_TRUE, s.rec, s.attr2, s.value2);
-                op(p, tarsel::OP_SET_IF_FALSE, s.rec, s.attr3, s.value3);
-                break;
-            case Step::REQUIRE:
-                op(p, tarsel::OP_TEST, 0, s.attr, s.value);
-                op(p, tarsel::OP_TEST_OR, 0, s.attr2, s.value2);
-                op(p, tarsel::OP_ABANDON_IF_FALSE);
-                break;
-            case Step::UNPUT: op(p, tarsel::OP_UNPUT, 0, 0, 0, &s.text); break;
-        }
+    // The table steps of `s` on record `rec` (a step that names no record
+    // keeps its own).
+    void step(std::vector<tarsel::Op>* p, const Step& s, int rec) {
+        lay_out_step(
+            s, rec,
+            [&](uint8_t code, int on, int attr, int value, const std::string* text) {
+                op(p, code, on, attr, value, text);
+            },
+            [&](const StepList& pronoun, int on) {
+                for (const Step& sub : pronoun) step(p, sub, on);
+            });
     }
 
     // Lays out the rule's program into `p`, emptied first.
@@ -170,7 +108,7 @@ public:
         p->clear();
         auto frame = [&](uint8_t code, int rec, int value) { op(p, code, rec, 0, value); };
         frame_before(r, frame);
-        for (const Step& s : r.steps) step(p, s, -1);
+        for (const Step& s : r.steps) step(p, s, s.rec);
         frame_after(r, frame);
     }
 
@@ -251,8 +189,8 @@ Comb pack_comb(const Dfa& dfa) {
 }
 
 // The rule entries and their programs; false when a value does not fit.
-// The rule file has passed check_rule_file: every length, condition and
-// step count fits its field.
+// The rule file has passed check_rule_file, whose limits keep every length,
+// condition and step count within its field.
 bool compile_actions(const RuleFile& rf, Compiled* c) {
     ActionBuilder b(c);
     c->rules.resize(rf.rules.size() + 1);
@@ -262,10 +200,13 @@ bool compile_actions(const RuleFile& rf, Compiled* c) {
         b.program(r, &p);
         tarsel::RuleEntry& e = c->rules[r.number];
         b.check(&e.op_begin, static_cast<long long>(b.intern_program(p)), "an action at step", " of the actions");
-        e.op_count = static_cast<uint16_t>(p.size());
-        e.head_len = static_cast<int16_t>(fixed_length(r.pattern.head));
-        e.trail_len = static_cast<int16_t>(r.pattern.has_trail() ? fixed_length(r.pattern.trail()) : 0);
-        e.condition = static_cast<uint16_t>(r.condition);
+        // The checks of the rule file bound each of these; the program laid
+        // out is what its field holds, or the rule is refused.
+        b.check(&e.op_count, static_cast<long long>(p.size()), "an action of", " steps");
+        b.check(&e.head_len, fixed_length(r.pattern.head), "a fixed head of", " bytes");
+        b.check(&e.trail_len, r.pattern.has_trail() ? fixed_length(r.pattern.trail()) : 0, "a trailing context of",
+                " bytes");
+        b.check(&e.condition, r.condition, "a condition number");
         e.kind = r.kind;
         if (r.pattern.has_trail())
             c->max_trail = std::max(c->max_trail, static_cast<uint32_t>(max_length(r.pattern.trail())));

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "build.h"
+#include "steps.h"
 #include "token/token.h"
 
 namespace rulec {
@@ -80,10 +81,15 @@ bool FileTotals::add(const RuleShape& r, std::string* error) {
 namespace {
 
 // The parts of a rule that the tables store as numbers, and that the
-// runtime looks up by them.
+// runtime looks up by them; in a pronoun's definition, only the steps that
+// the reader lets it hold.
 std::string bad_step(const Step& s, bool in_pronoun) {
     auto attr_ok = [](int a) { return a >= 0 && a < NUM_INT_ATTRIBUTES; };
     if (s.kind < Step::SET || s.kind > Step::UNPUT) return "a step of no known kind";
+    if (in_pronoun) {
+        std::string misfit = pronoun_misfit(s);
+        if (!misfit.empty()) return misfit;
+    }
     if (s.rec < tarsel::REC_TOKEN || s.rec > tarsel::REC_CLIT3) return "a step on no known record";
     switch (s.kind) {
         case Step::SET: return attr_ok(s.attr) ? "" : "a step on no known attribute";
@@ -93,7 +99,6 @@ std::string bad_step(const Step& s, bool in_pronoun) {
         case Step::LEMMA: return s.lemma_form >= LEMMA_MATCH && s.lemma_form <= LEMMA_TEXT ? "" : "a lemma of no known form";
         case Step::WORD_LAST: return s.value > 0 ? "" : "a word of the last 0 bytes";
         case Step::PRONOUN:
-            if (in_pronoun) return "a pronoun's definition reads no pronoun";
             if (s.value < 1 || s.value > 3) return "a pronoun at no known position";
             for (const Step& sub : s.pronoun_steps) {
                 std::string e = bad_step(sub, true);

@@ -18,9 +18,9 @@ bool parse_count(const std::string& s, int* out) {
 }
 
 std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r");
+    size_t b = s.find_first_not_of(" \t");
     if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r");
+    size_t e = s.find_last_not_of(" \t");
     return s.substr(b, e - b + 1);
 }
 
@@ -37,7 +37,7 @@ std::vector<std::string> fields(const std::string& line) {
             continue;
         }
         if (c == '"') quoted = !quoted;
-        if (!quoted && (c == ' ' || c == '\t' || c == '\r')) {
+        if (!quoted && (c == ' ' || c == '\t')) {
             if (have) out.push_back(cur);
             cur.clear();
             have = false;
@@ -62,7 +62,11 @@ bool Lines::next(std::string* line) {
     if (pos_ >= text_.size()) return false;
     size_t end = text_.find('\n', pos_);
     if (end == std::string::npos) end = text_.size();
-    line->assign(text_, pos_, end - pos_);
+    // The carriage return of a CR LF line end (or of the last line) is part
+    // of the line end; any other is a byte of the line.
+    size_t line_end = end;
+    if (line_end > pos_ && text_[line_end - 1] == '\r') --line_end;
+    line->assign(text_, pos_, line_end - pos_);
     pos_ = end + 1;
     ++number_;
     return true;

@@ -11,7 +11,7 @@ namespace rulec {
 // A count as written in the rule data: decimal digits only, within an int.
 bool parse_count(const std::string& s, int* out);
 
-// The line without the blanks, tabs and carriage returns around it.
+// The line without the blanks and tabs around it.
 std::string trim(const std::string& s);
 
 // Splits a row into fields at blanks and tabs, keeping "quoted" text and
@@ -22,8 +22,9 @@ std::vector<std::string> fields(const std::string& line);
 // holds (any but the tab, DEL included), or npos.
 size_t first_control_byte(const std::string& line);
 
-// The lines of a file's text, read in place: each without its line feed,
-// numbered from 1; a last line without one is a line too.
+// The lines of a file's text, read in place: each without its line feed
+// and the carriage return right before it, numbered from 1; a last line
+// without a line feed is a line too.
 class Lines {
 public:
     explicit Lines(const std::string& text) : text_(text) {}

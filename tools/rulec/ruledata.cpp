@@ -12,6 +12,7 @@
 #include "lines.h"
 #include "limits.h"
 #include "names.h"
+#include "program.h"
 #include "reader.h"
 
 namespace rulec {
@@ -35,13 +36,11 @@ int kind_by_name(const std::string& s) {
 const char* kind_name(int kind) { return kKindNames[kind]; }
 
 size_t step_ops(const Step& s) {
-    switch (s.kind) {
-        case Step::SECOND: return 2;
-        case Step::COND_SET:
-        case Step::REQUIRE: return 3;
-        case Step::PRONOUN: return 1 + s.pronoun_steps.ops();
-        default: return 1;
-    }
+    size_t n = 0;
+    lay_out_step(
+        s, s.rec, [&](uint8_t, int, int, int, const std::string*) { ++n; },
+        [&](const StepList& pronoun, int) { n += pronoun.ops(); });
+    return n;
 }
 
 StepList::StepList(std::vector<Step> steps) : base_(std::make_shared<const std::vector<Step>>(std::move(steps))) {

@@ -97,8 +97,8 @@ struct Step {
     StepList pronoun_steps;  // PRONOUN: the steps of the pronoun's definition
 };
 
-// The steps of the tables that a step takes: one, but for those of a
-// second analysis (2), a test (3) and a pronoun (1 and its own).
+// The steps of the tables that a step lays out (program.h): one, but for
+// those of a second analysis (2), a test (3) and a pronoun (1 and its own).
 size_t step_ops(const Step& s);
 
 inline size_t StepList::size() const { return (base_ ? base_->size() : 0) + (inserted_ ? 1 : 0); }
