@@ -306,9 +306,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         parts[2].push_back('\0');
 
     rulec::RuleFile rf;
-    auto load = [&](const std::string& path, std::string* contents, rulec::LoadError*) {
-        *contents = path == "index" ? parts[0] : parts[1];
-        return true;
+    auto load = [&](const std::string& path, uint64_t max_bytes, std::string* contents, rulec::FileReport* report) {
+        *report = rulec::FileReport();
+        report->opened = true;
+        const std::string& part = path == "index" ? parts[0] : parts[1];
+        report->too_large = part.size() > max_bytes;
+        if (!report->too_large) *contents = part;
+        return !report->too_large;
     };
     const size_t before = __sanitizer_get_current_allocated_bytes();
     const bool read = rulec::read_rule_file("index", &rf, load);

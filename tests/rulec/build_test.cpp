@@ -357,41 +357,4 @@ TEST(Build, PatternPartsAndActionStepsUpToTheirLimits) {
               "r/b.rules:6: actions too large: with the rules before it, the actions take more than 4000000 steps\n");
 }
 
-// The rows read, at their limit and one byte past it: the last row's word
-// is as long as the limit leaves.
-TEST(Build, RowBytesUpToTheirLimit) {
-    const std::string index = "conditions INITIAL FINISH_WORD DISCARD_ANALYSIS\nblock b.rules 4\n";
-    const std::string frame =
-        "condition FINISH_WORD\n  frame  {W}*/{D}  finish_word\n"
-        "# comments and blank lines are not counted\n\n"
-        "condition DISCARD_ANALYSIS\n  frame  {W}*/{D}  discard_analysis\n"
-        "condition INITIAL\n  frame  .  catch_all\n";
-    const std::string row = "immediate  ab/c  word=match clit1.word=\"\" return";
-    // Each line counted without its line feed and the blanks around it.
-    size_t counted = 0;
-    for (const char* line : {"conditions INITIAL FINISH_WORD DISCARD_ANALYSIS", "block b.rules 4",
-                             "condition FINISH_WORD", "frame  {W}*/{D}  finish_word", "condition DISCARD_ANALYSIS",
-                             "frame  {W}*/{D}  discard_analysis", "condition INITIAL", "frame  .  catch_all"})
-        counted += std::strlen(line);
-    for (size_t extra : {0, 1}) {
-        SCOPED_TRACE(extra);
-        std::string last = row;
-        last.insert(last.find("\"\"") + 1, std::string(rulec::kMaxRowBytes - counted - row.size() + extra, 'x'));
-        const std::map<std::string, std::string> files = {{"r/index", index},
-                                                          {"r/b.rules", frame + "  " + last + "  \n"}};
-        rulec::RuleFile rf;
-        testing::internal::CaptureStderr();
-        const bool ok = rulec::read_rule_file("r/index", &rf, memory_loader(files));
-        const std::string err = testing::internal::GetCapturedStderr();
-        if (extra == 0) {
-            EXPECT_TRUE(ok) << err;
-            EXPECT_EQ(rf.rules.size(), 4u);
-        } else {
-            EXPECT_FALSE(ok);
-            EXPECT_EQ(err, "r/b.rules:9: rule data too large: with the rows before it, the rows take more than "
-                           "8000000 bytes\n");
-        }
-    }
-}
-
 }  // namespace

@@ -51,8 +51,8 @@ TEST(Load, InterruptedReadsAreTriedAgain) {
         std::fclose(f);
     });
     std::string contents;
-    rulec::LoadError error;
-    const bool ok = rulec::load_file(fifo, &contents, &error);
+    rulec::FileReport error;
+    const bool ok = rulec::load_file(fifo, 1 << 20, &contents, &error);
     writer.join();
     sigaction(SIGUSR1, &old, nullptr);
     EXPECT_TRUE(ok) << error.reason;
@@ -64,11 +64,11 @@ TEST(Load, InterruptedReadsAreTriedAgain) {
 
 TEST(Load, TheReasonOfAFileThatCannotBeHad) {
     std::string contents;
-    rulec::LoadError error;
-    EXPECT_FALSE(rulec::load_file("/nonexistent/rules", &contents, &error));
+    rulec::FileReport error;
+    EXPECT_FALSE(rulec::load_file("/nonexistent/rules", 1 << 20, &contents, &error));
     EXPECT_FALSE(error.opened);
     EXPECT_EQ(error.reason, "No such file or directory");
-    EXPECT_FALSE(rulec::load_file("/", &contents, &error));
+    EXPECT_FALSE(rulec::load_file("/", 1 << 20, &contents, &error));
     EXPECT_TRUE(error.opened);
     EXPECT_EQ(error.reason, "Is a directory");
 }

@@ -208,7 +208,7 @@ std::vector<Place> places() {
          [](const std::string& step) {
              return "condition INITIAL\nfamily lexicon_word 1 words\n  do trail={D} " + step + " complete\n  ab\n";
          },
-         10, 11, {gate, fresh}, complete},
+         10, 10, {gate, fresh}, complete},
         {"a pronoun's definition", -1,
          [](const std::string& step) {
              return "pronoun q " + step + "\ncondition SC3\n  enclitic  q/{D}  pronoun=q@2 complete\n";

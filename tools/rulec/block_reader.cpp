@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "build.h"
+#include "held.h"
 #include "lines.h"
 #include "names.h"
 #include "reader.h"
@@ -21,9 +22,7 @@ public:
 
     // A block file, line by line: condition lines, pronoun definitions,
     // families and rule rows.
-    void read(const std::string& path, int block) {
-        std::string contents;
-        if (!ctx_.load(path, "block file", &contents)) return;
+    void read(const std::string& path, int block, const std::string& contents) {
         BlockRows rows(rf_.blocks[block], std::make_shared<const std::string>(path));
         rows.block.first_rule = static_cast<int>(rf_.rules.size());
         // Every condition is declared before the first block.
@@ -39,7 +38,10 @@ public:
                 close_family(rows, &fam);
                 continue;
             }
-            if (t[0] == '#') continue;
+            if (t[0] == '#') {
+                ctx_.plain_line(*rows.path, rows.line, t);
+                continue;
+            }
             // A family's entries need no fields: a line of them may be long.
             const std::string first = t.substr(0, t.find_first_of(" \t"));
             const bool keyword = first == "condition" || first == "pronoun" || first == "family";
@@ -54,7 +56,6 @@ public:
                 read_entries(rows, &fam, t);
                 continue;
             }
-            if (!ctx_.take_row(*rows.path, rows.line, t.size())) break;
             const std::vector<std::string> f = fields(t);
             if (keyword || (fam.open && !fam.have_do)) {
                 if (keyword) close_family(rows, &fam);
@@ -72,6 +73,12 @@ public:
 
 private:
     struct Family;
+    // A trailing context that a family's entries share: its measure, and
+    // its tree, made once it is known to fit (none when null).
+    struct SharedTrail {
+        Measure measure;
+        std::shared_ptr<const TrailingContext> context;
+    };
     // The pattern of a rule as read: its text and its measure, from which the
     // rule is checked before the text becomes a tree; an entry that has no
     // trailing context of its own takes its family's.
@@ -80,7 +87,7 @@ private:
         bool multi = false;
         Measure head, trail;
         bool has_trail = false;
-        const Family* family_trail = nullptr;
+        const SharedTrail* shared_trail = nullptr;
 
         bool measure(const std::string& t, bool blank_is_separator, std::string* err) {
             text = t;
@@ -89,35 +96,41 @@ private:
         }
     };
 
-    // Checks a finished rule and appends it.
-    void add_rule(Rule r, const PatternSource& src) {
+    // Why a rule's kind cannot stand in its condition, or take its end or
+    // its steps: the message, or empty. What a family's 'do' line gives all
+    // of its entries is checked once, there.
+    std::string rule_fault(const Rule& r) const {
         const std::string& where = rf_.conditions[r.condition];
         bool initial = r.condition == 0;
         int k = r.kind;
         bool lexicon = k == tarsel::KIND_LEXICON_STEM || k == tarsel::KIND_LEXICON_WORD ||
                        k == tarsel::KIND_LEXICON_MULTIWORD;
         if ((lexicon || k == tarsel::KIND_IMMEDIATE || k == tarsel::KIND_CONTRACTION || k == tarsel::KIND_BLANK) &&
-            !initial) {
-            ctx_.error(r, std::string("a ") + kind_name(k) + " rule belongs to INITIAL, not " + where);
-            return;
-        }
-        if (initial && k >= tarsel::KIND_ENDING_CHAIN && k != tarsel::KIND_FRAME) {
-            ctx_.error(r, std::string("a ") + kind_name(k) + " rule cannot stand in INITIAL");
-            return;
-        }
-        if (!end_fits(k, r.end.kind)) {
-            ctx_.error(r, std::string("this end does not fit a ") + kind_name(k) + " rule");
-            return;
-        }
-        std::string bad = bad_steps(r);
-        if (!bad.empty()) {
-            ctx_.error(r, bad);
-            return;
+            !initial)
+            return std::string("a ") + kind_name(k) + " rule belongs to INITIAL, not " + where;
+        if (initial && k >= tarsel::KIND_ENDING_CHAIN && k != tarsel::KIND_FRAME)
+            return std::string("a ") + kind_name(k) + " rule cannot stand in INITIAL";
+        if (!end_fits(k, r.end.kind)) return std::string("this end does not fit a ") + kind_name(k) + " rule";
+        return bad_steps(r);
+    }
+
+    // Checks a finished rule, charges what it holds of its own (its record
+    // and pattern, and `held` more), and appends it. `checked`: its kind,
+    // end and steps are those of a family's 'do' line, checked there.
+    void add_rule(Rule r, const PatternSource& src, size_t held, bool checked) {
+        if (!checked) {
+            const std::string fault = rule_fault(r);
+            if (!fault.empty()) {
+                ctx_.error(r, fault);
+                return;
+            }
         }
         // What the tables and the runtime can hold, before the pattern
         // becomes a tree: a pattern far too long for them is refused from
         // its measure.
-        const Measure* trail = src.has_trail ? &src.trail : src.family_trail ? &src.family_trail->trail_measure : nullptr;
+        const Measure* trail = src.has_trail      ? &src.trail
+                               : src.shared_trail ? &src.shared_trail->measure
+                                                  : nullptr;
         const RuleShape shape = RuleShape::of(r, rf_, src.head, trail);
         std::vector<std::string> found = misfits(shape);
         for (const std::string& m : found) ctx_.error(r, m);
@@ -133,7 +146,9 @@ private:
             ctx_.error(r, err);
             return;
         }
-        if (!r.pattern.has_trail() && src.family_trail) r.pattern.context = src.family_trail->trail;
+        const bool own_context = r.pattern.has_trail();
+        if (!own_context && src.shared_trail) r.pattern.context = src.shared_trail->context;
+        if (!ctx_.hold(*r.file, r.line, held_rule(r, own_context) + held)) return;
         r.number = static_cast<int>(rf_.rules.size()) + 1;
         r.block = static_cast<int>(rf_.blocks.size()) - 1;
         rf_.rules.push_back(std::move(r));
@@ -159,21 +174,34 @@ private:
         return false;
     }
 
+    // What the steps of a kind must be, for the kinds that say where their
+    // steps stand or how many there are; empty for the others.
+    static std::string steps_rule(int k) {
+        switch (k) {
+            case tarsel::KIND_ENDING_ABANDON:
+            case tarsel::KIND_ENCLITIC_ABANDON:
+            case tarsel::KIND_BLANK: return std::string("a ") + kind_name(k) + " rule takes no steps";
+            case tarsel::KIND_ENCLITIC: return "an enclitic rule starts with its pronoun=P@N";
+            case tarsel::KIND_CONTRACTION: return "a contraction rule has one unput=\"...\" step";
+            default: return "";
+        }
+    }
+
     // Which steps each kind may take; the message of the first misfit, or
     // empty.
     static std::string bad_steps(const Rule& r) {
         const int k = r.kind;
-        if ((k == tarsel::KIND_ENDING_ABANDON || k == tarsel::KIND_ENCLITIC_ABANDON || k == tarsel::KIND_BLANK) &&
-            !r.steps.empty())
-            return std::string("a ") + kind_name(k) + " rule takes no steps";
+        const bool none = k == tarsel::KIND_ENDING_ABANDON || k == tarsel::KIND_ENCLITIC_ABANDON ||
+                          k == tarsel::KIND_BLANK;
+        if (none && !r.steps.empty()) return steps_rule(k);
         for (const Step& s : r.steps) {
             if (s.kind == Step::PRONOUN && k != tarsel::KIND_ENCLITIC) return "only an enclitic rule reads a pronoun";
             if (s.kind == Step::UNPUT && k != tarsel::KIND_CONTRACTION) return "only a contraction rule puts text back";
         }
         if (k == tarsel::KIND_ENCLITIC && (r.steps.empty() || r.steps.front().kind != Step::PRONOUN))
-            return "an enclitic rule starts with its pronoun=P@N";
+            return steps_rule(k);
         if (k == tarsel::KIND_CONTRACTION && (r.steps.size() != 1 || r.steps[0].kind != Step::UNPUT))
-            return "a contraction rule has one unput=\"...\" step";
+            return steps_rule(k);
         return "";
     }
 
@@ -217,10 +245,7 @@ private:
         bool have_do = false;
         StepList steps;
         End end;
-        // The shared trailing context (none when null), made a tree only
-        // once it is known to fit.
-        Measure trail_measure;
-        std::shared_ptr<const TrailingContext> trail;
+        SharedTrail trail;
 
         void skip() {
             open = true;
@@ -258,27 +283,32 @@ private:
     void read_pronoun(const BlockRows& rows, const std::vector<std::string>& f) {
         if (f.size() < 2 || !is_identifier(f[1])) {
             ctx_.error(*rows.path, rows.line,
-                  f.size() < 2 ? "expected: pronoun NAME STEPS..."
-                               : "pronoun '" + shown_text(f[1]) +
-                                     "' is not a name (a letter or '_', then letters, digits or '_')");
+                       f.size() < 2 ? "expected: pronoun NAME STEPS..."
+                                    : "pronoun '" + shown_text(f[1]) +
+                                          "' is not a name (a letter or '_', then letters, digits or '_')");
             return;
         }
         const auto defined = pronouns_.find(f[1]);
         if (defined != pronouns_.end()) {
             ctx_.error(*rows.path, rows.line,
-                  "pronoun " + f[1] + " is defined twice (first at line " + std::to_string(defined->second.line) + ")");
+                       "pronoun " + f[1] + " is defined twice (first at line " + std::to_string(defined->second.line) +
+                           ")");
             return;
         }
-        Pronoun& p = pronouns_[f[1]];
-        p.line = rows.line;
         std::vector<Step> steps;
         End e;
         std::string fault;
         if (f.size() < 3) fault = "expected: pronoun NAME STEPS...";
         else if (parse_steps(f, 2, names(), &steps, &e, &fault) && e.kind != End::NONE) fault = "a pronoun has no end";
         for (size_t i = 0; i < steps.size() && fault.empty(); ++i) fault = pronoun_misfit(steps[i]);
-        if (!fault.empty()) ctx_.error(*rows.path, rows.line, fault);
-        else p.steps = StepList(std::move(steps));
+        if (!fault.empty()) {
+            ctx_.error(*rows.path, rows.line, fault);
+            steps.clear();
+        }
+        if (!ctx_.hold(*rows.path, rows.line, held_pronoun(f[1], steps))) return;
+        Pronoun& p = pronouns_[f[1]];
+        p.line = rows.line;
+        if (fault.empty()) p.steps = StepList(std::move(steps));
     }
 
     void read_family(const BlockRows& rows, const std::vector<std::string>& f, Family* fam) {
@@ -297,6 +327,8 @@ private:
         fam->line = rows.line;
     }
 
+    // The 'do' line, checked once for all the entries: what its kind, its
+    // condition, its end and its steps give every entry.
     void read_do_line(const BlockRows& rows, const std::vector<std::string>& f, Family* fam) {
         std::string err;
         if (f[0] != "do") {
@@ -305,12 +337,14 @@ private:
             return;
         }
         size_t from = 1;
+        size_t held = 0;
         if (f.size() > 1 && f[1].compare(0, 6, "trail=") == 0) {
             if (!read_family_trail(f[1].substr(6), fam, &err)) {
                 ctx_.error(*rows.path, rows.line, err);
                 fam->skip();
                 return;
             }
+            held += held_context(*fam->trail.context);
             from = 2;
         }
         std::vector<Step> steps;
@@ -319,17 +353,41 @@ private:
             fam->skip();
             return;
         }
-        fam->steps = StepList(std::move(steps));
+        held += held_steps(steps);
+        Rule entry = rows.rule(fam->kind);
+        entry.steps = StepList(std::move(steps));
+        entry.end = fam->end;
+        std::string fault = rule_fault(entry);
+        if (fault.empty()) fault = steps_misfit(action_steps(entry));
+        if (!fault.empty()) {
+            ctx_.error(*rows.path, rows.line, fault);
+            fam->skip();
+            return;
+        }
+        if (!ctx_.hold(*rows.path, rows.line, held)) return;
+        fam->steps = entry.steps;
         fam->have_do = true;
     }
 
-    // A family's shared trailing context: measured, refused at the 'do'
-    // line when the runtime cannot see all of it, and made a tree once.
+    // A family's shared trailing context: read as a row's trailing context
+    // is, refused at the 'do' line when the runtime cannot see all of it,
+    // and made a tree once.
     bool read_family_trail(const std::string& text, Family* fam, std::string* err) {
-        if (!measure_regex(text, false, &fam->trail_measure, err)) return false;
-        *err = trail_misfit(fam->trail_measure);
+        if (!measure_trailing_context(text, false, &fam->trail.measure, err)) return false;
+        *err = trail_misfit(fam->trail.measure);
         if (!err->empty()) return false;
-        return parse_trailing_context(text, false, &fam->trail, err);
+        return parse_trailing_context(text, false, &fam->trail.context, err);
+    }
+
+    // An entry's own lemma, the text after its '->': a literal lemma,
+    // plain text as a suffix is. The message of its fault, or empty.
+    static std::string entry_lemma_fault(const std::string& lemma) {
+        if (lemma.empty()) return "an entry with '->' and no lemma";
+        if (lemma.find("->") != std::string::npos) return "an entry with more than one '->'";
+        if (lemma.find_first_of(" \t\"\\") != std::string::npos)
+            return "the lemma '" + lemma + "' of an entry: a lemma after '->' is plain text, without blanks, quotes or "
+                   "backslashes";
+        return "";
     }
 
     // A line of a family's entries, comma-separated.
@@ -348,11 +406,11 @@ private:
                     ctx_.error(*rows.path, rows.line, "an empty entry");
                 continue;
             }
-            if (!ctx_.take_row(*rows.path, rows.line, item.size()) || !rows.count()) break;
+            if (!rows.count()) break;
             if (fam->count >= 0 && fam->entries == fam->count) {
                 ctx_.error(*rows.path, rows.line,
-                      "an entry past the " + std::to_string(fam->count) + " that the family says (line " +
-                          std::to_string(fam->line) + ")");
+                           "an entry past the " + std::to_string(fam->count) + " that the family says (line " +
+                               std::to_string(fam->line) + ")");
                 fam->skip();
                 break;
             }
@@ -361,12 +419,21 @@ private:
             r.steps = fam->steps;
             r.end = fam->end;
             std::string pat = item;
+            size_t held = 0;
             size_t arrow = item.find("->");
             if (arrow != std::string::npos) {
                 pat = trim(item.substr(0, arrow));
-                std::string lemma = trim(item.substr(arrow + 2));
-                if (lemma.empty()) {
-                    ctx_.error(*rows.path, rows.line, "an entry with '->' and no lemma");
+                const std::string lemma = trim(item.substr(arrow + 2));
+                std::string fault = entry_lemma_fault(lemma);
+                // With no lemma step to replace, the lemma goes before the
+                // family's steps: a kind whose steps say where they stand
+                // has no room for it.
+                if (fault.empty() && StepList::inserts_lemma(fam->steps) && !steps_rule(fam->kind).empty())
+                    fault = "the entry's lemma would come before the steps of the family's 'do' line, which has no "
+                            "lemma= step for it to replace: " +
+                            steps_rule(fam->kind);
+                if (!fault.empty()) {
+                    ctx_.error(*rows.path, rows.line, fault);
                     continue;
                 }
                 Step ls{};
@@ -374,6 +441,7 @@ private:
                 ls.lemma_form = LEMMA_LITERAL;
                 ls.text = lemma;
                 ls.source = "lemma=\"" + lemma + "\"";
+                held = held_own_step(ls);
                 r.steps = StepList::with_lemma(fam->steps, std::move(ls));
             }
             PatternSource src;
@@ -382,8 +450,8 @@ private:
                 ctx_.error(*rows.path, rows.line, err);
                 continue;
             }
-            if (!src.has_trail && fam->trail) src.family_trail = fam;
-            add_rule(std::move(r), src);
+            if (!src.has_trail && fam->trail.context) src.shared_trail = &fam->trail;
+            add_rule(std::move(r), src, held, true);
         }
     }
 
@@ -407,8 +475,9 @@ private:
             ctx_.error(*rows.path, rows.line, err);
             return;
         }
+        const size_t held = held_steps(steps);
         r.steps = StepList(std::move(steps));
-        add_rule(std::move(r), src);
+        add_rule(std::move(r), src, held, false);
     }
 
     // What the steps of a row may name.
@@ -421,6 +490,8 @@ private:
 
 }  // namespace
 
-void read_block(ReadContext& ctx, const std::string& path, int block) { BlockReader(ctx).read(path, block); }
+void read_block(ReadContext& ctx, const std::string& path, int block, const std::string& contents) {
+    BlockReader(ctx).read(path, block, contents);
+}
 
 }  // namespace rulec

@@ -57,22 +57,15 @@ public:
         ok_ = false;
     }
 
-    // A text of the rules is stored once. Rules that share a step share its
-    // text too, which is then looked up by its address alone.
+    // A text of the rules is stored once, looked up by its bytes (which the
+    // rule file's limit on the texts of all the actions bounds).
     size_t intern_string(const std::string& s) {
-        auto same = by_address_.find(&s);
-        if (same != by_address_.end()) return same->second;
         auto it = strings_.find(s);
-        size_t off;
-        if (it != strings_.end()) {
-            off = it->second;
-        } else {
-            off = c_->strings.size();
-            c_->strings += s;
-            c_->strings += '\0';
-            strings_.emplace(s, off);
-        }
-        by_address_.emplace(&s, off);
+        if (it != strings_.end()) return it->second;
+        const size_t off = c_->strings.size();
+        c_->strings += s;
+        c_->strings += '\0';
+        strings_.emplace(s, off);
         return off;
     }
 
@@ -127,7 +120,6 @@ private:
     std::string where_;  // "file:line" of the rule being compiled
     bool ok_ = true;
     std::unordered_map<std::string, size_t> strings_;
-    std::unordered_map<const std::string*, size_t> by_address_;
     std::unordered_map<std::string, size_t> programs_;
 };
 

@@ -1,9 +1,12 @@
 // The index reader: the conditions line, the block lines (each block file
 // read as its line comes), and the totals of the whole file, the kinds and
 // the gate.
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "held.h"
 #include "lines.h"
 #include "names.h"
 #include "reader.h"
@@ -22,7 +25,9 @@ public:
 
     void read(const std::string& path) {
         std::string contents;
-        if (!ctx_.load(path, "rule index", &contents)) return;
+        FileReport report;
+        if (!ctx_.load(path, "rule index", &contents, &report)) return;
+        note_file(report, 0, path);
         std::string dir;
         size_t slash = path.rfind('/');
         if (slash != std::string::npos) dir = path.substr(0, slash + 1);
@@ -32,13 +37,13 @@ public:
         while (!ctx_.stopped() && lines.next(&line)) {
             n = lines.number();
             std::string t = trim(line);
-            if (t.empty() || t[0] == '#') continue;
+            if (t.empty()) continue;
             if (!ctx_.plain_line(path, n, t)) {
                 // The conditions are then not sound: no block is read.
                 if (t.compare(0, 10, "conditions") == 0) conditions_bad_ = true;
                 continue;
             }
-            if (!ctx_.take_row(path, n, t.size())) break;
+            if (t[0] == '#') continue;
             std::vector<std::string> f = fields(t);
             if (f[0] == "conditions") {
                 if (!rf_.blocks.empty()) {
@@ -48,7 +53,7 @@ public:
                     continue;
                 }
                 conditions_line_ = n;
-                for (size_t i = 1; i < f.size(); ++i)
+                for (size_t i = 1; i < f.size() && !ctx_.stopped(); ++i)
                     if (!add_conditions(path, n, f[i])) break;
             } else if (f[0] == "block") {
                 if (f.size() < 3 || f.size() > 4) {
@@ -69,11 +74,19 @@ public:
                     else ctx_.error(path, n, "unknown block status '" + f[3] + "'");
                 }
                 bool ready = conditions_ready(path, n);
+                // Each file is read once: a block named again is a mistake.
+                const auto named = block_lines_.find(b.file);
+                if (named != block_lines_.end()) {
+                    ctx_.error(path, n, "block " + b.file + " is named twice (first at line " +
+                                            std::to_string(named->second) + ")");
+                    continue;
+                }
+                block_lines_.emplace(b.file, n);
+                if (!ctx_.hold(path, n, held_block(b))) break;
                 rf_.blocks.push_back(b);
-                if (ready && b.status != Block::ABSENT)
-                    read_block(ctx_, b.path, static_cast<int>(rf_.blocks.size()) - 1);
+                if (ready && b.status != Block::ABSENT) read_block_file(n);
             } else if (f[0] == "kinds") {
-                for (size_t i = 1; i < f.size(); ++i) {
+                for (size_t i = 1; i < f.size() && !ctx_.stopped(); ++i) {
                     size_t eq = f[i].find('=');
                     int count = 0;
                     if (eq == std::string::npos || kind_by_name(f[i].substr(0, eq)) < 0 ||
@@ -113,6 +126,32 @@ public:
     }
 
 private:
+    // Notes which file a file read is (the index: line 0), and refuses one
+    // that was read before under another name.
+    bool note_file(const FileReport& report, int line, const std::string& name) {
+        if (!report.identified) return true;
+        const auto seen = files_.emplace(std::make_pair(report.device, report.inode), std::make_pair(line, name));
+        if (seen.second) return true;
+        const auto& [first_line, first_name] = seen.first->second;
+        ctx_.error(rf_.index, line,
+                   "block " + name + " is " +
+                       (first_line == 0 ? std::string("the index itself")
+                                        : "the file of the block at line " + std::to_string(first_line) + " (" +
+                                              first_name + ")"));
+        return false;
+    }
+
+    // The file of the last block, named on line `line` of the index.
+    void read_block_file(int line) {
+        const int block = static_cast<int>(rf_.blocks.size()) - 1;
+        const Block& b = rf_.blocks[block];
+        std::string contents;
+        FileReport report;
+        if (!ctx_.load(b.path, "block file", &contents, &report)) return;
+        if (!note_file(report, line, b.file)) return;
+        read_block(ctx_, b.path, block, contents);
+    }
+
     // One item of a conditions line: a name, or a range SCa-SCb of names.
     // An item that does not fit under the condition limit adds nothing.
     // Returns false when it met a full list: then nothing more of the line
@@ -142,7 +181,7 @@ private:
             add_condition(file, line, item);
             return true;
         }
-        for (size_t i = 0; i < count; ++i)
+        for (size_t i = 0; i < count && !ctx_.stopped(); ++i)
             add_condition(file, line, "SC" + std::to_string(a + static_cast<long long>(i)));
         return true;
     }
@@ -165,6 +204,7 @@ private:
             ctx_.error(file, line, std::string(kReservedOrder) + ": " + name + " in place of " + kReserved[at]);
             conditions_bad_ = true;
         }
+        if (!ctx_.hold(file, line, held_condition(name))) return;
         rf_.condition_index[name] = static_cast<int>(at);
         rf_.conditions.push_back(name);
     }
@@ -186,6 +226,9 @@ private:
     RuleFile& rf_;
     bool conditions_bad_ = false;  // reported: the blocks are not read
     int conditions_line_ = 0;
+    std::map<std::string, int> block_lines_;  // the line of each block's name
+    // The line and name of each file read, by device and inode.
+    std::map<std::pair<uint64_t, uint64_t>, std::pair<int, std::string>> files_;
 };
 
 }  // namespace

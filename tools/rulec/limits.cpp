@@ -20,12 +20,19 @@ std::string trail_misfit(const Measure& trail) {
     return "";
 }
 
+std::string steps_misfit(size_t steps) {
+    if (steps <= kMaxSteps) return "";
+    return "an action of " + std::to_string(steps) + " steps does not fit the tables, which hold at most " +
+           std::to_string(kMaxSteps);
+}
+
 RuleShape RuleShape::of(const Rule& r, const RuleFile& rf, const Measure& head, const Measure* trail) {
     RuleShape shape;
     shape.head = head;
     shape.has_trail = trail != nullptr;
     if (trail) shape.trail = *trail;
     shape.steps = action_steps(r);
+    shape.text_bytes = r.steps.text_bytes();
     shape.condition = &rf.conditions[r.condition];
     return shape;
 }
@@ -39,9 +46,8 @@ std::vector<std::string> misfits(const RuleShape& r) {
         std::string m = trail_misfit(r.trail);
         if (!m.empty()) out.push_back(m);
     }
-    if (r.steps > kMaxSteps)
-        out.push_back("an action of " + std::to_string(r.steps) + " steps does not fit the tables, which hold at most " +
-                      std::to_string(kMaxSteps));
+    std::string steps = steps_misfit(r.steps);
+    if (!steps.empty()) out.push_back(steps);
     if (r.head.fixed() && r.head.shortest > kMaxFixedHead)
         out.push_back("a fixed head of " + std::to_string(r.head.shortest) +
                       " bytes does not fit the tables, which hold at most " + std::to_string(kMaxFixedHead));
@@ -73,6 +79,12 @@ bool FileTotals::add(const RuleShape& r, std::string* error) {
     if (steps_ > kMaxFileSteps) {
         *error = "actions too large: with the rules before it, the actions take more than " +
                  std::to_string(kMaxFileSteps) + " steps";
+        return false;
+    }
+    text_bytes_ += r.text_bytes;
+    if (text_bytes_ > kMaxFileTextBytes) {
+        *error = "actions too large: with the rules before it, the texts of the actions take more than " +
+                 std::to_string(kMaxFileTextBytes) + " bytes";
         return false;
     }
     return true;

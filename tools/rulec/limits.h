@@ -52,15 +52,24 @@ constexpr uint64_t kMaxPatternNodes = 4000000;
 // bound the time and the memory of laying the programs out, whatever the
 // rules share (a family's 'do' line, a pronoun that many rules read).
 constexpr uint64_t kMaxFileSteps = 4000000;
-// The bytes of the rows read (rule rows, family entries, 'do' lines,
-// pronoun definitions, condition lines and the lines of the index; comments
-// and blank lines aside), added up as they come: they bound the memory of
-// what the rules hold of their own, which is a few hundred bytes a rule
-// however short its row.
-constexpr uint64_t kMaxRowBytes = 8000000;
-// A file of the rule data is read whole before its rows: a larger one is
-// refused unread, whatever its rows.
-constexpr uint64_t kMaxFileBytes = 64ull << 20;
+// The bytes of the texts that those steps carry (lemmas, words, put-back
+// texts), counted the same way: each text is looked up in the table of
+// texts, and listed, once for each rule that lays it out.
+constexpr uint64_t kMaxFileTextBytes = 16000000;
+
+// What the reader may take, whatever the shape of the file:
+// - the bytes of all the files it reads, the index and the block files
+//   together (each is read whole before its rows);
+// - the memory that the records it makes hold (held.h): the rules, their
+//   patterns and steps, the lists that rules share (charged once), the
+//   pronouns, the blocks and the conditions. The build that follows takes
+//   memory in proportion to these and to the automaton's states;
+// - the errors it reports: after that many, the next one stops the reading.
+struct ReadLimits {
+    uint64_t file_bytes = 64ull << 20;
+    uint64_t held_bytes = 256ull << 20;
+    int errors = 100;
+};
 
 // What the limits above are chosen to keep: any rule file that the
 // compiler accepts or refuses takes at most this much memory and about this
@@ -74,12 +83,16 @@ constexpr int kPromisedSeconds = 5;
 // empty.
 std::string trail_misfit(const Measure& trail);
 
+// The fault of an action of `steps` steps of the tables, or empty.
+std::string steps_misfit(size_t steps);
+
 // What a rule is before its pattern becomes a tree.
 struct RuleShape {
     Measure head;
     bool has_trail = false;
     Measure trail;
-    size_t steps = 0;  // of its action, the steps its kind adds counted
+    size_t steps = 0;       // of its action, the steps its kind adds counted
+    size_t text_bytes = 0;  // of the texts that its action's steps carry
     const std::string* condition = nullptr;  // its name
 
     // The shape of rule r of rf, whose head (and trailing context, when
@@ -97,7 +110,8 @@ std::vector<std::string> misfits(const RuleShape& r);
 //   rule's part of the nondeterministic automaton that some text reaches is
 //   taken up by a closure at least once;
 // - the nodes of their patterns (kMaxPatternNodes);
-// - the steps of their actions (kMaxFileSteps).
+// - the steps of their actions (kMaxFileSteps) and the bytes of the texts
+//   that those carry (kMaxFileTextBytes).
 class FileTotals {
 public:
     explicit FileTotals(size_t conditions) : moves_(conditions) {}
@@ -108,6 +122,7 @@ private:
     uint64_t moves_;  // every condition's start state is taken up too
     uint64_t nodes_ = 0;
     uint64_t steps_ = 0;
+    uint64_t text_bytes_ = 0;
 };
 
 // Checks a rule file, however it was made, against what the tables and the

@@ -195,9 +195,9 @@ int run(int argc, char** argv) {
     RuleFile rf;
     // Every file the run reads, which no output may overwrite.
     std::vector<std::pair<std::string, const char*>> read;
-    auto load = [&](const std::string& path, std::string* contents, LoadError* read_error) {
+    auto load = [&](const std::string& path, uint64_t max_bytes, std::string* contents, FileReport* report) {
         read.emplace_back(path, read.empty() ? "rule index" : "block file");
-        return load_file(path, contents, read_error);
+        return load_file(path, max_bytes, contents, report);
     };
     if (!read_rule_file(index, &rf, load)) return 1;
     if (has_output) {

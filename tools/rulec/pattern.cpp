@@ -511,6 +511,18 @@ bool measure_regex(const std::string& text, bool blank_is_separator, Measure* ou
     return p.run(error);
 }
 
+bool measure_trailing_context(const std::string& text, bool blank_is_separator, Measure* out, std::string* error) {
+    if (text.empty()) {
+        *error = "an empty trailing context in \"trail=\"";
+        return false;
+    }
+    if (find_trail_slash(text) != std::string::npos) {
+        *error = "two trailing contexts in \"trail=" + text + "\"";
+        return false;
+    }
+    return measure_regex(text, blank_is_separator, out, error);
+}
+
 bool measure_pattern(const std::string& text, bool blank_is_separator, Measure* head, Measure* trail,
                      bool* has_trail, std::string* error) {
     *head = *trail = Measure();

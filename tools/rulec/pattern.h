@@ -98,6 +98,10 @@ Measure measure(const Regex& re);
 bool measure_pattern(const std::string& text, bool blank_is_separator, Measure* head, Measure* trail,
                      bool* has_trail, std::string* error);
 bool measure_regex(const std::string& text, bool blank_is_separator, Measure* out, std::string* error);
+// The measure of a trailing context written apart from its head (a
+// family's trail=), checked as one after a head is: neither empty nor
+// holding a trailing context of its own.
+bool measure_trailing_context(const std::string& text, bool blank_is_separator, Measure* out, std::string* error);
 // The measure of a head followed by its trailing context.
 Measure measure_concat(const Measure& head, const Measure& trail);
 

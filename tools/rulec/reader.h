@@ -19,12 +19,15 @@ int kind_by_name(const std::string& s);
 
 class ReadContext {
 public:
-    ReadContext(RuleFile* rf, const FileLoader& load) : rf_(rf), load_(load) {}
+    ReadContext(RuleFile* rf, const FileLoader& load, const ReadLimits& limits)
+        : rf_(rf), load_(load), limits_(limits) {}
 
     RuleFile& rules() { return *rf_; }
     const RuleFile& rules() const { return *rf_; }
 
-    // "file:line: message" on standard error; the reading has failed.
+    // "file:line: message" on standard error; the reading has failed. The
+    // error past the limit of the errors is reported as that, and stops
+    // the reading; once it has stopped, no more is reported.
     void error(const std::string& file, int line, const std::string& msg);
     void error(const Rule& r, const std::string& msg) { error(*r.file, r.line, msg); }
     bool failed() const { return failed_; }
@@ -33,9 +36,9 @@ public:
     void stop() { stopped_ = true; }
     bool stopped() const { return stopped_; }
 
-    // Counts the bytes of a row read; false, stopping the reading, once the
-    // rows read pass kMaxRowBytes.
-    bool take_row(const std::string& file, int line, size_t bytes);
+    // Charges `bytes` of memory (held.h) to the row at file:line; false,
+    // stopping the reading, once what the rows hold passes the limit.
+    bool hold(const std::string& file, int line, size_t bytes);
 
     // Whether a line (trimmed) holds no control byte but tabs, reporting
     // the first: no row of the format holds one, and one inside a field
@@ -43,10 +46,11 @@ public:
     // would part two fields) is read as nothing the line says.
     bool plain_line(const std::string& file, int line, const std::string& t);
 
-    // The contents of a file through the loader; "PATH: cannot open the
-    // WHAT: REASON" when it cannot be opened, "PATH: cannot read the WHAT:
-    // REASON" when it opened and its read failed.
-    bool load(const std::string& path, const char* what, std::string* contents);
+    // The contents of a file through the loader, within the bytes that the
+    // files read before it leave; "PATH: cannot open the WHAT: REASON" when
+    // it cannot be opened, "PATH: cannot read the WHAT: REASON" when it
+    // opened and its read failed. `report` tells which file it is.
+    bool load(const std::string& path, const char* what, std::string* contents, FileReport* report);
 
     // The number of a declared condition; false when there is none.
     bool lookup_condition(const std::string& name, int* out) const;
@@ -58,16 +62,20 @@ public:
 private:
     RuleFile* rf_;
     const FileLoader& load_;
+    const ReadLimits limits_;
     bool failed_ = false;
     bool stopped_ = false;
+    int errors_ = 0;
     FileTotals totals_{0};
-    uint64_t row_bytes_ = 0;
+    uint64_t read_bytes_ = 0;
+    uint64_t held_bytes_ = 0;
 };
 
 // Reads the index at `path` and every block it names into the context's
 // rule file.
 void read_index(ReadContext& ctx, const std::string& path);
-// Reads the block file at `path`, block number `block` of the rule file.
-void read_block(ReadContext& ctx, const std::string& path, int block);
+// Reads the rows of `contents`, the block file at `path`, block number
+// `block` of the rule file.
+void read_block(ReadContext& ctx, const std::string& path, int block, const std::string& contents);
 
 }  // namespace rulec

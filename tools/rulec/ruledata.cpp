@@ -35,12 +35,19 @@ int kind_by_name(const std::string& s) {
 
 const char* kind_name(int kind) { return kKindNames[kind]; }
 
-size_t step_ops(const Step& s) {
-    size_t n = 0;
+StepCost step_cost(const Step& s) {
+    StepCost c;
     lay_out_step(
-        s, s.rec, [&](uint8_t, int, int, int, const std::string*) { ++n; },
-        [&](const StepList& pronoun, int) { n += pronoun.ops(); });
-    return n;
+        s, s.rec,
+        [&](uint8_t, int, int, int, const std::string* text) {
+            ++c.ops;
+            if (text) c.text_bytes += text->size();
+        },
+        [&](const StepList& pronoun, int) {
+            c.ops += pronoun.ops();
+            c.text_bytes += pronoun.text_bytes();
+        });
+    return c;
 }
 
 StepList::StepList(std::vector<Step> steps) : base_(std::make_shared<const std::vector<Step>>(std::move(steps))) {
@@ -48,15 +55,26 @@ StepList::StepList(std::vector<Step> steps) : base_(std::make_shared<const std::
     for (size_t i = 0; i < base_->size(); ++i) {
         const Step& s = (*base_)[i];
         if (s.kind == Step::LEMMA && first_lemma_ == base_->size()) first_lemma_ = i;
-        ops_ += step_ops(s);
+        const StepCost c = step_cost(s);
+        ops_ += c.ops;
+        text_bytes_ += c.text_bytes;
     }
 }
 
 StepList StepList::with_lemma(const StepList& shared, Step lemma) {
     StepList out = shared;
-    out.inserted_ = !shared.base_ || shared.first_lemma_ == shared.base_->size();
+    out.inserted_ = inserts_lemma(shared);
     out.own_at_ = shared.first_lemma_;
-    out.ops_ = shared.ops_ + (out.inserted_ ? step_ops(lemma) : 0);
+    const StepCost own = step_cost(lemma);
+    if (out.inserted_) {
+        out.ops_ += own.ops;
+    } else {
+        // In place of a lemma step, which lays out one step as it does.
+        const StepCost replaced = step_cost((*shared.base_)[out.own_at_]);
+        out.ops_ += own.ops - replaced.ops;
+        out.text_bytes_ -= replaced.text_bytes;
+    }
+    out.text_bytes_ += own.text_bytes;
     out.own_ = std::make_shared<const Step>(std::move(lemma));
     return out;
 }
@@ -69,15 +87,22 @@ bool kind_has_gate(int kind) {
 }
 
 void ReadContext::error(const std::string& file, int line, const std::string& msg) {
-    std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), line, msg.c_str());
     failed_ = true;
+    if (stopped_) return;
+    if (++errors_ > limits_.errors) {
+        std::fprintf(stderr, "%s:%d: more than %d errors: the reading stops here\n", file.c_str(), line,
+                     limits_.errors);
+        stopped_ = true;
+        return;
+    }
+    std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), line, msg.c_str());
 }
 
-bool ReadContext::take_row(const std::string& file, int line, size_t bytes) {
-    row_bytes_ += bytes;
-    if (row_bytes_ <= kMaxRowBytes) return true;
-    error(file, line, "rule data too large: with the rows before it, the rows take more than " +
-                          std::to_string(kMaxRowBytes) + " bytes");
+bool ReadContext::hold(const std::string& file, int line, size_t bytes) {
+    held_bytes_ += bytes;
+    if (held_bytes_ <= limits_.held_bytes) return true;
+    error(file, line, "rule data too large: with the rows before it, the rules hold more than " +
+                          std::to_string(limits_.held_bytes) + " bytes");
     stopped_ = true;
     return false;
 }
@@ -89,12 +114,23 @@ bool ReadContext::plain_line(const std::string& file, int line, const std::strin
     return false;
 }
 
-bool ReadContext::load(const std::string& path, const char* what, std::string* contents) {
-    LoadError e;
-    if (load_(path, contents, &e)) return true;
-    std::fprintf(stderr, "%s: cannot %s the %s%s%s\n", path.c_str(), e.opened ? "read" : "open", what,
-                 e.reason.empty() ? "" : ": ", e.reason.c_str());
+bool ReadContext::load(const std::string& path, const char* what, std::string* contents, FileReport* report) {
+    if (stopped_) return false;
+    const uint64_t left = limits_.file_bytes - read_bytes_;
+    if (load_(path, left, contents, report)) {
+        read_bytes_ += contents->size();
+        return true;
+    }
+    std::string reason = report->reason;
+    if (report->too_large)
+        reason = std::string(read_bytes_ > 0 ? "with the files before it, " : "") + "larger than " +
+                 std::to_string(limits_.file_bytes) + " bytes";
+    std::fprintf(stderr, "%s: cannot %s the %s%s%s\n", path.c_str(), report->opened ? "read" : "open", what,
+                 reason.empty() ? "" : ": ", reason.c_str());
     failed_ = true;
+    // What a file that cannot be had would have given is not known: it
+    // may have held the rest of the limit.
+    if (report->too_large) stopped_ = true;
     return false;
 }
 
@@ -105,33 +141,40 @@ bool ReadContext::lookup_condition(const std::string& name, int* out) const {
     return true;
 }
 
-bool load_file(const std::string& path, std::string* contents, LoadError* error) {
-    *error = LoadError();
+bool load_file(const std::string& path, uint64_t max_bytes, std::string* contents, FileReport* report) {
+    *report = FileReport();
     contents->clear();
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        error->reason = std::strerror(errno);
+        report->reason = std::strerror(errno);
         return false;
     }
-    error->opened = true;
-    const std::string too_large = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
+    report->opened = true;
     struct stat st {};
-    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > kMaxFileBytes) {
-        error->reason = too_large;
-        std::fclose(f);
-        return false;
+    if (fstat(fileno(f), &st) == 0) {
+        report->identified = true;
+        report->device = static_cast<uint64_t>(st.st_dev);
+        report->inode = static_cast<uint64_t>(st.st_ino);
+        if (S_ISREG(st.st_mode)) {
+            if (static_cast<uint64_t>(st.st_size) > max_bytes) {
+                report->too_large = true;
+                std::fclose(f);
+                return false;
+            }
+            contents->reserve(static_cast<size_t>(st.st_size));
+        }
     }
     char buf[65536];
     for (;;) {
         errno = 0;
         const size_t n = std::fread(buf, 1, sizeof buf, f);
-        contents->append(buf, n);
-        if (contents->size() > kMaxFileBytes) {
+        if (n > max_bytes - contents->size()) {
             // A file that grows, or no plain file.
-            error->reason = too_large;
+            report->too_large = true;
             contents->clear();
             break;
         }
+        contents->append(buf, n);
         if (std::ferror(f)) {
             // A read that a signal interrupted, whether or not some bytes
             // came back first, is tried again.
@@ -140,21 +183,25 @@ bool load_file(const std::string& path, std::string* contents, LoadError* error)
                 continue;
             }
             // A folder opens, and its read fails.
-            error->reason = std::strerror(errno ? errno : EIO);
+            report->reason = std::strerror(errno ? errno : EIO);
             break;
         }
         if (n < sizeof buf) break;  // the end of the file
     }
     std::fclose(f);
-    return error->reason.empty();
+    return report->reason.empty() && !report->too_large;
 }
 
 bool read_rule_file(const std::string& index_path, RuleFile* out) { return read_rule_file(index_path, out, load_file); }
 
 bool read_rule_file(const std::string& index_path, RuleFile* out, const FileLoader& load) {
+    return read_rule_file(index_path, out, load, ReadLimits());
+}
+
+bool read_rule_file(const std::string& index_path, RuleFile* out, const FileLoader& load, const ReadLimits& limits) {
     *out = RuleFile();
     out->index = index_path;
-    ReadContext ctx(out, load);
+    ReadContext ctx(out, load, limits);
     read_index(ctx, index_path);
     if (out->conditions.empty() && !ctx.failed()) {
         std::fprintf(stderr, "%s: no conditions declared\n", index_path.c_str());

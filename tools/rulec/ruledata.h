@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -28,14 +29,20 @@ public:
     // The shared steps (a family's, with no lemma of their own) with
     // `lemma` put in.
     static StepList with_lemma(const StepList& shared, Step lemma);
+    // Whether with_lemma puts the lemma before the shared steps, which hold
+    // no lemma step for it to replace.
+    static bool inserts_lemma(const StepList& shared) {
+        return !shared.base_ || shared.first_lemma_ == shared.base_->size();
+    }
 
     size_t size() const;
     bool empty() const { return size() == 0; }
     const Step& operator[](size_t i) const;
     const Step& front() const { return (*this)[0]; }
-    // The steps of the tables that the list takes (see step_ops), counted
-    // once when it is made.
+    // The steps of the tables that the list lays out, and the bytes of the
+    // texts that they carry (see step_cost), counted once when it is made.
     size_t ops() const { return ops_; }
+    size_t text_bytes() const { return text_bytes_; }
 
     class const_iterator {
     public:
@@ -69,6 +76,7 @@ private:
     bool inserted_ = false;            // before the shared steps, not in place of one
     size_t first_lemma_ = 0;           // of the shared steps: their size when none
     size_t ops_ = 0;
+    size_t text_bytes_ = 0;
 };
 
 // One step of a rule's action, as written (see rules/README.md).
@@ -97,9 +105,14 @@ struct Step {
     StepList pronoun_steps;  // PRONOUN: the steps of the pronoun's definition
 };
 
-// The steps of the tables that a step lays out (program.h): one, but for
-// those of a second analysis (2), a test (3) and a pronoun (1 and its own).
-size_t step_ops(const Step& s);
+// What a step lays out in the tables (program.h): its steps (one, but for
+// those of a second analysis (2), a test (3) and a pronoun (1 and its own)),
+// and the bytes of the texts that they carry.
+struct StepCost {
+    size_t ops = 0;
+    size_t text_bytes = 0;
+};
+StepCost step_cost(const Step& s);
 
 inline size_t StepList::size() const { return (base_ ? base_->size() : 0) + (inserted_ ? 1 : 0); }
 
@@ -162,23 +175,33 @@ struct RuleFile {
 const char* kind_name(int kind);
 bool kind_has_gate(int kind);
 
-// Reads the index and every block it names. On error prints "file:line:
+struct ReadLimits;  // limits.h
+
+// What a loader tells of a file: whether it opened, which file it is when
+// the loader can tell (the device and inode of a file on disk), and, when
+// it cannot give the file, why: its reason ("No such file or directory"),
+// or that it holds more bytes than it was let take.
+struct FileReport {
+    bool opened = false;
+    bool too_large = false;
+    std::string reason;
+    bool identified = false;
+    uint64_t device = 0, inode = 0;
+};
+// Gives the contents of the file at `path`, which may take `max_bytes` at
+// most; false when it cannot be had.
+using FileLoader =
+    std::function<bool(const std::string& path, uint64_t max_bytes, std::string* contents, FileReport* report)>;
+// The loader of files on disk.
+bool load_file(const std::string& path, uint64_t max_bytes, std::string* contents, FileReport* report);
+
+// Reads the index and every block it names, every file through `load` (a
+// block file's path is the index's folder followed by its name), within
+// `limits` (by default those of limits.h). On error prints "file:line:
 // message" lines to standard error and returns false.
 bool read_rule_file(const std::string& index_path, RuleFile* out);
-
-// What a loader tells of a file that it could not give: whether it opened,
-// and the system's reason ("No such file or directory").
-struct LoadError {
-    bool opened = false;
-    std::string reason;
-};
-// Gives the contents of the file at `path`; false when it cannot be had.
-using FileLoader = std::function<bool(const std::string& path, std::string* contents, LoadError* error)>;
-// The loader of files on disk.
-bool load_file(const std::string& path, std::string* contents, LoadError* error);
-// The same with every file (the index and the block files) read through
-// `load`; a block file's path is the index's folder followed by its name.
 bool read_rule_file(const std::string& index_path, RuleFile* out, const FileLoader& load);
+bool read_rule_file(const std::string& index_path, RuleFile* out, const FileLoader& load, const ReadLimits& limits);
 
 // The listing line parts of a rule.
 std::string lemma_text(const Rule& r);

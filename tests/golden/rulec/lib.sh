@@ -46,7 +46,8 @@ compile() {
 #   do-200        a family 'do' line of 65,000 steps over 200 entries, the
 #                 last a bad pattern
 #   lemma-400     a literal lemma of 4,000,000 bytes on the 'do' line of a
-#                 family of 400, the last entry a bad pattern
+#                 family of 400, the last entry a bad pattern (the texts of
+#                 the actions pass their limit long before it)
 shared_rule_sets() {
   local pronoun
   pronoun="pronoun p category=CATEGORY_PERSONAL_PRONOUN$(rep ' category=CATEGORY_ADVERB' 32000) lemma=\"yo\" word=\"me\""
