@@ -89,20 +89,26 @@ bool OutputFile::write(const std::string& text, std::string* why) {
         error = errno;
     }
     fd_ = -1;
-    if (ok) {
-        // Renamed and kept at once for the signals: one that comes before
-        // finds the temporary file to remove, one that comes after finds
-        // the output in place.
-        GuardedSignalsBlocked blocked;
-        ok = std::rename(temp_.c_str(), path_.c_str()) == 0;
-        error = errno;
-        if (ok) keep_created_files();
-    }
     if (!ok) {
         remove_last_created();
         *why = std::strerror(error);
     }
     return ok;
+}
+
+bool OutputFile::commit(std::string* why) {
+    if (temp_.empty()) return true;
+    // Renamed and kept at once for the signals: one that comes before finds
+    // the temporary file to remove, one that comes after finds the output in
+    // place.
+    GuardedSignalsBlocked blocked;
+    if (std::rename(temp_.c_str(), path_.c_str()) != 0) {
+        *why = std::strerror(errno);
+        remove_last_created();
+        return false;
+    }
+    keep_created_files();
+    return true;
 }
 
 }  // namespace rulec
