@@ -268,6 +268,10 @@ int run(int argc, char** argv) {
     const tarsel::ScannerTables& t = built.tables;
     if (has_output) {
         if (!counts_ok) return 1;
+        // What was printed comes before the tables where they are written
+        // through standard output; and where it could not be written, the
+        // run has failed already.
+        if (!standard_output_written()) return 1;
         if (!out.write(emit_tables(built, name, index), &why)) {
             std::fprintf(stderr, "rulec: cannot write %s: %s\n", output.c_str(), why.c_str());
             return 1;
