@@ -1,7 +1,9 @@
 // rulec: the rule compiler. Reads the rule folder's index and block files,
 // checks the counts, builds the scanner tables and writes them as C++ source;
 // --list and --stats print the rules and their counts for review.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -120,6 +122,53 @@ std::string output_clash(const std::string& output, const std::vector<std::pair<
     return "";
 }
 
+// Gives each standard stream that the process was started without the
+// reading end of an empty pipe whose writing end is closed, before the run
+// opens anything: no file that the run opens takes its number (the
+// temporary output file would otherwise be standard output, and take what
+// --list prints), a read of it finds the end of its input, and a write fails
+// as on the closed stream (EBADF). No other file is that pipe, so no output
+// named by a path of its own is taken for it. False, after a message, when
+// the pipe cannot be made.
+bool occupy_closed_standard_streams() {
+    bool closed[3];
+    bool any = false;
+    for (int fd = 0; fd <= 2; ++fd) {
+        closed[fd] = fcntl(fd, F_GETFD) == -1 && errno == EBADF;
+        any = any || closed[fd];
+    }
+    if (!any) return true;
+    // The ends take the lowest free numbers: a closed stream's, or above.
+    int ends[2];
+    if (pipe(ends) != 0) {
+        // Lost when it is standard error that is closed; the status tells.
+        std::fprintf(stderr, "rulec: cannot occupy the closed standard streams: %s\n", std::strerror(errno));
+        return false;
+    }
+    // An end at a closed stream's number is replaced there (the writing end)
+    // or stays (the reading end); the others are closed.
+    for (int fd = 0; fd <= 2; ++fd)
+        if (closed[fd]) dup2(ends[0], fd);
+    for (int end : ends)
+        if (end > 2) close(end);
+    return true;
+}
+
+// Whether all that the run has printed on standard output is written: false,
+// after saying so on standard error (once, however often it is asked), when
+// some of it could not be.
+bool standard_output_written() {
+    static bool failed = false;
+    if (failed) return false;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (flushed && !std::ferror(stdout)) return true;
+    failed = true;
+    std::fprintf(stderr, "rulec: cannot write the standard output%s%s\n", flushed ? "" : ": ",
+                 flushed ? "" : std::strerror(error));
+    return false;
+}
+
 void list_rules(const RuleFile& rf) {
     for (const Rule& r : rf.rules) {
         std::printf("%d\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", r.number, rf.conditions[r.condition].c_str(),
@@ -182,7 +231,8 @@ int run(int argc, char** argv) {
     // The output is readied first, so that one that cannot be written is
     // reported at once. From here on, every return before the output is in
     // place leaves its temporary file to be removed at exit, and a signal
-    // that ends the run removes it too.
+    // that ends the run removes it too. It is put in place last, once what
+    // the run prints is written too: a run that fails leaves it as it was.
     OutputFile out;
     if (has_output) {
         guard_created_files();
@@ -218,6 +268,10 @@ int run(int argc, char** argv) {
     const tarsel::ScannerTables& t = built.tables;
     if (has_output) {
         if (!counts_ok) return 1;
+        // What was printed comes before the tables where they are written
+        // through standard output; and where it could not be written, the
+        // run has failed already.
+        if (!standard_output_written()) return 1;
         if (!out.write(emit_tables(built, name, index), &why)) {
             std::fprintf(stderr, "rulec: cannot write %s: %s\n", output.c_str(), why.c_str());
             return 1;
@@ -234,12 +288,18 @@ int run(int argc, char** argv) {
                     built.ops.size(), built.strings.size());
         std::printf("tables: %zu bytes; built in %.2f s\n", table_bytes(built), secs);
     }
+    if (!standard_output_written()) return 1;
+    if (has_output && !out.commit(&why)) {
+        std::fprintf(stderr, "rulec: cannot write %s: %s\n", output.c_str(), why.c_str());
+        return 1;
+    }
     return counts_ok ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!occupy_closed_standard_streams()) return 1;
     int status;
     try {
         status = run(argc, argv);
@@ -251,11 +311,6 @@ int main(int argc, char** argv) {
     }
     // What --list, --stats or --help printed and could not be written is a
     // failed run too.
-    const bool flushed = std::fflush(stdout) == 0;
-    if (!flushed || std::ferror(stdout)) {
-        std::fprintf(stderr, "rulec: cannot write the standard output%s%s\n", flushed ? "" : ": ",
-                     flushed ? "" : std::strerror(errno));
-        return 1;
-    }
+    if (!standard_output_written()) return 1;
     return status;
 }

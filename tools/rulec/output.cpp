@@ -47,6 +47,13 @@ bool OutputFile::open(const std::string& name, std::string* why) {
         *why = std::strerror(EISDIR);
         return false;
     }
+    // Standard output's own file, whatever the path: written through it, so
+    // that the tables come where they are made among what the run prints.
+    struct stat out {};
+    if (exists && fstat(STDOUT_FILENO, &out) == 0 && same_file(st, out)) {
+        standard_output_ = true;
+        return true;
+    }
     if (exists && !S_ISREG(st.st_mode)) return true;  // written in place
     if (!final_path(name.c_str(), path_)) {
         *why = std::strerror(errno);
@@ -71,6 +78,12 @@ bool OutputFile::open(const std::string& name, std::string* why) {
 }
 
 bool OutputFile::write(const std::string& text, std::string* why) {
+    if (standard_output_) {
+        // What the stream holds was written before.
+        if (write_all(STDOUT_FILENO, text)) return true;
+        *why = std::strerror(errno);
+        return false;
+    }
     if (temp_.empty()) {
         int fd = ::open(name_.c_str(), O_WRONLY | O_CLOEXEC);
         bool ok = fd >= 0 && write_all(fd, text);
@@ -89,20 +102,26 @@ bool OutputFile::write(const std::string& text, std::string* why) {
         error = errno;
     }
     fd_ = -1;
-    if (ok) {
-        // Renamed and kept at once for the signals: one that comes before
-        // finds the temporary file to remove, one that comes after finds
-        // the output in place.
-        GuardedSignalsBlocked blocked;
-        ok = std::rename(temp_.c_str(), path_.c_str()) == 0;
-        error = errno;
-        if (ok) keep_created_files();
-    }
     if (!ok) {
         remove_last_created();
         *why = std::strerror(error);
     }
     return ok;
+}
+
+bool OutputFile::commit(std::string* why) {
+    if (temp_.empty()) return true;
+    // Renamed and kept at once for the signals: one that comes before finds
+    // the temporary file to remove, one that comes after finds the output in
+    // place.
+    GuardedSignalsBlocked blocked;
+    if (std::rename(temp_.c_str(), path_.c_str()) != 0) {
+        *why = std::strerror(errno);
+        remove_last_created();
+        return false;
+    }
+    keep_created_files();
+    return true;
 }
 
 }  // namespace rulec
