@@ -15,6 +15,7 @@
 #include "build.h"
 #include "cleanup/created_files.h"
 #include "emit.h"
+#include "listing.h"
 #include "names.h"
 #include "output.h"
 #include "ruledata.h"
@@ -122,9 +123,8 @@ std::string output_clash(const std::string& output, const std::vector<std::pair<
 
 void list_rules(const RuleFile& rf) {
     for (const Rule& r : rf.rules) {
-        std::printf("%d\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", r.number, rf.conditions[r.condition].c_str(),
-                    kind_name(r.kind), r.pattern.head_text.c_str(), r.pattern.trail_text().c_str(),
-                    lemma_text(r).c_str(), constants_text(r, rf).c_str(), end_text(r, rf).c_str());
+        const std::string line = listing_line(r, rf) + '\n';
+        std::fwrite(line.data(), 1, line.size(), stdout);
     }
 }
 
