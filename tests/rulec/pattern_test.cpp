@@ -29,6 +29,12 @@ const Case kCases[] = {
     {"(x)+", false, "(x)+", nullptr, -1, 0, 0, nullptr},
     {".w{B}{W}", false, ".w{B}{W}", nullptr, 4, 0, 0, nullptr},
     {"\\t\\n\\.", false, "\\t\\n.", nullptr, 3, 0, 0, nullptr},
+    // a tab or a backslash, written as an escape or as itself, listed as an
+    // escape: no listed tab parts the columns, and \t is a tab alone
+    {"\"a\tb\"", false, "a\\tb", nullptr, 3, 0, 0, nullptr},
+    {"[\t]x", false, "[\\t]x", nullptr, 2, 0, 0, nullptr},
+    {"de\tacuerdo", true, "de\\tacuerdo", nullptr, 10, 0, 0, nullptr},
+    {"a\\\\t", false, "a\\\\t", nullptr, 3, 0, 0, nullptr},
     {"de acuerdo", true, "de acuerdo", nullptr, -1, 0, 0, nullptr},
     // the trailing context
     {"s/{D}", false, "s", "{D}", 1, 1, 1, nullptr},

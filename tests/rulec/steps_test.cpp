@@ -2,8 +2,10 @@
 // rule format, with and without each record prefix, in every kind of rule
 // and in a pronoun's definition, is either refused at its line or found in
 // the rule's program in the tables as written (record, attribute, value,
-// text). Then tokens with junk glued on, control bytes, and the other
-// tokens of a block file and of the index that the reader once misread.
+// text) and in its line of `rulec --list`. Then tokens with junk glued on,
+// control bytes, and the other tokens of a block file and of the index that
+// the reader once misread; and the listing of whole actions and of texts
+// that hold a tab.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +16,7 @@
 
 #include "memory_files.h"
 #include "rulec/build.h"
+#include "rulec/listing.h"
 #include "token/labels.h"
 #include "token/token.h"
 
@@ -75,12 +78,13 @@ struct Compiled {
     bool ok = false;
     std::string errors;
     std::vector<Op> ops;  // of rule 4
+    std::string listed;   // rule 4's line of the listing
 };
 const char* const kFrame =
     "condition FINISH_WORD\n  frame  {W}*/{D}  finish_word\n"
     "condition DISCARD_ANALYSIS\n  frame  {W}*/{D}  discard_analysis\n"
     "condition INITIAL\n  frame  .  catch_all\n"
-    "pronoun lo category=CATEGORY_PERSONAL_PRONOUN\n";
+    "pronoun lo category=CATEGORY_PERSONAL_PRONOUN lemma=\"el\"\n";
 const char* const kIndex = "conditions INITIAL FINISH_WORD DISCARD_ANALYSIS SC3\nblock b.rules 4\n";
 
 Compiled compile(const std::string& rest, const std::string& index = kIndex) {
@@ -92,6 +96,7 @@ Compiled compile(const std::string& rest, const std::string& index = kIndex) {
     c.ok = rulec::read_rule_file("r/index", &rf, memory_loader(files)) && rulec::build_tables(rf, &built);
     c.errors = testing::internal::GetCapturedStderr();
     if (c.ok && built.tables.num_rules >= 4) c.ops = program(built.tables, 4);
+    if (c.ok && rf.rules.size() >= 4) c.listed = rulec::listing_line(rf.rules[3], rf);
     return c;
 }
 
@@ -112,6 +117,11 @@ struct Form {
     Prefix prefix;
     Use use;
     std::function<std::vector<Op>(int rec)> ops;  // rec: the record the step works on
+    // How the listing shows it among the other steps, "{P}" standing for
+    // its record: empty when as written.
+    std::string shown = "";
+    // For a lemma step: the lemma column of the listing.
+    std::string lemma = "";
 };
 
 std::vector<Form> forms() {
@@ -138,18 +148,24 @@ std::vector<Form> forms() {
         {OP_TEST, 0, category, adverb, ""}, {OP_TEST_OR, 0, mode, participle, ""}, {OP_ABANDON_IF_FALSE, 0, 0, 0, ""}};
     const std::string cond = "mode=MODE_PARTICIPLE?";
     out.insert(out.end(), {
-        {"{P}lemma=match+ar", LEMMA, OWN, text_op(OP_LEMMA_MATCH, "ar")},
-        {"{P}lemma=noacc+er", LEMMA, OWN, text_op(OP_LEMMA_NOACC, "er")},
-        {"{P}lemma=\"yo\"", LEMMA, OWN, text_op(OP_LEMMA_LITERAL, "yo")},
-        {"{P}lemma=collapse", LEMMA, OWN, text_op(OP_LEMMA_COLLAPSE, "")},
-        {"{P}lemma=text", LEMMA, OWN, text_op(OP_LEMMA_TEXT, "")},
+        {"{P}lemma=match+ar", LEMMA, OWN, text_op(OP_LEMMA_MATCH, "ar"), "", "match+ar"},
+        {"{P}lemma=noacc+er", LEMMA, OWN, text_op(OP_LEMMA_NOACC, "er"), "", "noacc+er"},
+        {"{P}lemma=\"yo\"", LEMMA, OWN, text_op(OP_LEMMA_LITERAL, "yo"), "", "=\"yo\""},
+        {"{P}lemma=collapse", LEMMA, OWN, text_op(OP_LEMMA_COLLAPSE, ""), "", "collapse"},
+        {"{P}lemma=text", LEMMA, OWN, text_op(OP_LEMMA_TEXT, ""), "", "text"},
+        // A tab in a quoted text is shown as \t, so a backslash as \\.
+        {"{P}lemma=\"y\\\"\t\\\\t\"", LEMMA, OWN, text_op(OP_LEMMA_LITERAL, "y\"\t\\t"),
+         "{P}lemma=\"y\\\"\\t\\\\t\"", "=\"y\\\"\\t\\\\t\""},
         {"{P}counter=words", NONE, TOKEN, token_ops({{OP_COUNTER_WORDS, 0, 0, 0, ""}})},
         {"{P}aux", NONE, TOKEN, token_ops({{OP_AUX, 0, 0, 0, ""}})},
         {"{P}word=match", NONE, OWN, [](int rec) { return std::vector<Op>{{OP_WORD_MATCH, rec, 0, 0, ""}}; }},
         {"{P}word=last(2)", TAKES, OWN, [](int rec) { return std::vector<Op>{{OP_WORD_LAST, rec, 0, 2, ""}}; }},
         {"{P}word=\"lo\"", TAKES, OWN, text_op(OP_WORD_LITERAL, "lo")},
+        {"{P}word=\"l\\\"\t\\\\t\"", TAKES, OWN, text_op(OP_WORD_LITERAL, "l\"\t\\t"),
+         "{P}word=\"l\\\"\\t\\\\t\""},
         {"{P}pronoun=lo@2", NONE, READS_PRONOUN,
-         token_ops({{OP_CLITIC, 2, 0, 2, ""}, {OP_SET, 2, category, personal, ""}})},
+         token_ops({{OP_CLITIC, 2, 0, 2, ""}, {OP_SET, 2, category, personal, ""}, {OP_LEMMA_LITERAL, 2, 0, 0, "el"}}),
+         "counter=2,clit2.category=CATEGORY_PERSONAL_PRONOUN,clit2.lemma=\"el\""},
         {"{P}second", NONE, TOKEN, token_ops({{OP_WORD, 0, 0, 0, ""}, {OP_COPY_COLUMN, 0, 0, 0, ""}})},
         {"{P}" + cond + "number=NUMBER_PLUR:number=NUMBER_SING", TEST, TOKEN, cond_ops},
         {cond + "{P}number=NUMBER_PLUR:{P}number=NUMBER_SING", TAKES, TOKEN, cond_ops},
@@ -158,6 +174,7 @@ std::vector<Form> forms() {
         {"require({P}category=CATEGORY_ADVERB|mode=MODE_PARTICIPLE)", TEST, TOKEN, token_ops(require_ops)},
         {"require(category=CATEGORY_ADVERB|{P}mode=MODE_PARTICIPLE)", TEST, TOKEN, token_ops(require_ops)},
         {"{P}unput=\"de el\"", NONE, PUTS_BACK, text_op(OP_UNPUT, "de el")},
+        {"{P}unput=\"a\\\\tl\t\"", NONE, PUTS_BACK, text_op(OP_UNPUT, "a\\tl\t"), "{P}unput=\"a\\\\tl\\t\""},
     });
     return out;
 }
@@ -170,12 +187,17 @@ struct Place {
     std::function<std::string(const std::string& step)> lines;  // from line 8 on
     int step_line, rule_line;  // where a fault of the step, and of the rule, is reported
     std::vector<Op> before, after;  // the steps of the rule around the step
+    // The rule's line of the listing: its condition, kind, head and
+    // trailing context; the steps before the step; its end.
+    std::string columns, shown_before, shown_end;
 };
 
 std::vector<Place> places() {
     using namespace tarsel;
     const int personal = label("CATEGORY_PERSONAL_PRONOUN"), category = attribute("category");
     const Op gate{OP_GATE, 0, 0, 0, ""}, fresh{OP_NEW, 0, 0, 0, ""}, on{OP_ON, 0, 0, 3, ""};
+    const Op lo{OP_LEMMA_LITERAL, 1, 0, 0, "el"};
+    const std::string lo_shown = "counter=1,clit1.category=CATEGORY_PERSONAL_PRONOUN,clit1.lemma=\"el\"";
     const std::vector<Op> complete = {{OP_WORD, 0, 0, 0, ""}, {OP_BACK, 0, 0, 0, ""}};
     auto row = [](const char* condition, const std::string& kind, const std::string& pattern, const std::string& head,
                   const std::string& end) {
@@ -185,35 +207,39 @@ std::vector<Place> places() {
         };
     };
     return {
-        {"lexicon_stem", KIND_LEXICON_STEM, row("INITIAL", "lexicon_stem", "ab", "", "-> SC3"), 9, 9, {gate, fresh}, {on}},
+        {"lexicon_stem", KIND_LEXICON_STEM, row("INITIAL", "lexicon_stem", "ab", "", "-> SC3"), 9, 9, {gate, fresh}, {on},
+         "INITIAL\tlexicon_stem\tab\t", "", "SC3"},
         {"lexicon_word", KIND_LEXICON_WORD, row("INITIAL", "lexicon_word", "ab/{D}", "", "complete"), 9, 9,
-         {gate, fresh}, complete},
+         {gate, fresh}, complete, "INITIAL\tlexicon_word\tab\t{D}", "", "complete"},
         {"lexicon_multiword", KIND_LEXICON_MULTIWORD, row("INITIAL", "lexicon_multiword", "ab/{D}", "", "complete"),
-         9, 9, {gate, fresh}, complete},
+         9, 9, {gate, fresh}, complete, "INITIAL\tlexicon_multiword\tab\t{D}", "", "complete"},
         {"immediate", KIND_IMMEDIATE, row("INITIAL", "immediate", "ab", "", "return"), 9, 9, {fresh},
-         {{OP_RETURN, 0, 0, 0, ""}}},
+         {{OP_RETURN, 0, 0, 0, ""}}, "INITIAL\timmediate\tab\t", "", "return"},
         {"contraction", KIND_CONTRACTION, row("INITIAL", "contraction", "al/{D}", "", ""), 9, 9, {},
-         {{OP_BEGIN_SCAN, 0, 0, 0, ""}, {OP_CONTINUE, 0, 0, 0, ""}}},
-        {"blank", KIND_BLANK, row("INITIAL", "blank", "ab", "", ""), 9, 9, {}, {}},
-        {"ending_chain", KIND_ENDING_CHAIN, row("SC3", "ending_chain", "ab", "", "-> SC3"), 9, 9, {}, {on}},
+         {{OP_BEGIN_SCAN, 0, 0, 0, ""}, {OP_CONTINUE, 0, 0, 0, ""}}, "INITIAL\tcontraction\tal\t{D}", "", ""},
+        {"blank", KIND_BLANK, row("INITIAL", "blank", "ab", "", ""), 9, 9, {}, {}, "", "", ""},
+        {"ending_chain", KIND_ENDING_CHAIN, row("SC3", "ending_chain", "ab", "", "-> SC3"), 9, 9, {}, {on},
+         "SC3\tending_chain\tab\t", "", "SC3"},
         {"ending_complete", KIND_ENDING_COMPLETE, row("SC3", "ending_complete", "ab/{D}", "", "complete"), 9, 9, {},
-         complete},
-        {"ending_abandon", KIND_ENDING_ABANDON, row("SC3", "ending_abandon", "ab", "", ""), 9, 9, {}, {}},
+         complete, "SC3\tending_complete\tab\t{D}", "", "complete"},
+        {"ending_abandon", KIND_ENDING_ABANDON, row("SC3", "ending_abandon", "ab", "", ""), 9, 9, {}, {}, "", "", ""},
         {"enclitic", KIND_ENCLITIC, row("SC3", "enclitic", "lo/{D}", "pronoun=lo@1 ", "complete"), 9, 9,
-         {{OP_CLITIC, 1, 0, 1, ""}, {OP_SET, 1, category, personal, ""}}, complete},
-        {"enclitic_abandon", KIND_ENCLITIC_ABANDON, row("SC3", "enclitic_abandon", "ab", "", ""), 9, 9, {}, {}},
+         {{OP_CLITIC, 1, 0, 1, ""}, {OP_SET, 1, category, personal, ""}, lo}, complete, "SC3\tenclitic\tlo\t{D}",
+         lo_shown, "complete"},
+        {"enclitic_abandon", KIND_ENCLITIC_ABANDON, row("SC3", "enclitic_abandon", "ab", "", ""), 9, 9, {}, {}, "", "",
+         ""},
         {"frame", KIND_FRAME, row("SC3", "frame", "ab", "", "finish_word"), 9, 9, {},
-         {{OP_FINISH_WORD, 0, 0, 0, ""}}},
+         {{OP_FINISH_WORD, 0, 0, 0, ""}}, "SC3\tframe\tab\t", "", "return"},
         {"a family's do line", KIND_LEXICON_WORD,
          [](const std::string& step) {
              return "condition INITIAL\nfamily lexicon_word 1 words\n  do trail={D} " + step + " complete\n  ab\n";
          },
-         10, 10, {gate, fresh}, complete},
+         10, 10, {gate, fresh}, complete, "INITIAL\tlexicon_word\tab\t{D}", "", "complete"},
         {"a pronoun's definition", -1,
          [](const std::string& step) {
              return "pronoun q " + step + "\ncondition SC3\n  enclitic  q/{D}  pronoun=q@2 complete\n";
          },
-         8, 8, {{OP_CLITIC, 2, 0, 2, ""}}, complete},
+         8, 8, {{OP_CLITIC, 2, 0, 2, ""}}, complete, "SC3\tenclitic\tq\t{D}", "counter=2", "complete"},
     };
 }
 
@@ -280,6 +306,22 @@ TEST(Steps, EveryFormIsReadAsWrittenOrRefusedAtItsLine) {
                 want.insert(want.end(), own.begin(), own.end());
                 want.insert(want.end(), p.after.begin(), p.after.end());
                 EXPECT_EQ(c.ops, want) << where;
+                // The listing shows the step once: a lemma of the rule's own
+                // in the lemma column, but a collapse after a pronoun, which
+                // clears the words that it counts; any other step after the
+                // steps before it, a pronoun's on the record that its use names.
+                const bool lemma_column =
+                    p.kind >= 0 && !f.lemma.empty() && !(p.kind == tarsel::KIND_ENCLITIC && f.lemma == "collapse");
+                const std::string record =
+                    p.kind < 0 ? "clit2." : prefixed ? "clit" + std::to_string(rec) + "." : "";
+                std::string constants = p.shown_before;
+                if (!lemma_column) {
+                    if (!constants.empty()) constants += ',';
+                    constants += with_prefix(f.shown.empty() ? f.text : f.shown, record);
+                }
+                EXPECT_EQ(c.listed, "4\t" + p.columns + "\t" + (lemma_column ? f.lemma : "") + "\t" + constants +
+                                        "\t" + p.shown_end)
+                    << where;
             }
         }
     }
@@ -316,6 +358,46 @@ TEST(Steps, OddTokensAreReadAsWrittenOrRefused) {
          "r/b.rules:9: a control byte (\\177) in the line\n", {}},
         {"a control byte in a family's entry", "condition INITIAL\nfamily lexicon_word 1 words\n  do trail={D} complete\n  a\001b\n",
          kIndex, "r/b.rules:11: a control byte (\\001) in the line\n", {}},
+        {"a control byte in a comment", "# a comment\001\n" + complete_row + "complete\n", kIndex,
+         "r/b.rules:8: a control byte (\\001) in the line\n", {}},
+        {"a control byte in a comment of the index", complete_row + "complete\n", "#\033[1m\n"s + kIndex,
+         "r/index:1: a control byte (\\033) in the line\n", {}},
+        {"an empty shared trailing context", "condition INITIAL\nfamily lexicon_word 1 w\n  do trail= complete\n  ab\n",
+         kIndex, "r/b.rules:10: an empty trailing context in \"trail=\"\n", {}},
+        {"a shared trailing context with a trailing context",
+         "condition INITIAL\nfamily lexicon_word 1 w\n  do trail=a/b complete\n  ab\n", kIndex,
+         "r/b.rules:10: two trailing contexts in \"trail=a/b\"\n", {}},
+        {"a slash in a class of a shared trailing context",
+         "condition INITIAL\nfamily lexicon_word 1 w\n  do trail=[/] complete\n  ab\n", kIndex, "",
+         {{OP_GATE, 0, 0, 0, ""}, {OP_NEW, 0, 0, 0, ""}, {OP_WORD, 0, 0, 0, ""}, {OP_BACK, 0, 0, 0, ""}}},
+        {"an entry's lemma in quotes", "condition INITIAL\nfamily lexicon_word 1 w\n  do trail={D} complete\n  dos -> \"q\"\n",
+         kIndex,
+         "r/b.rules:11: the lemma '\"q\"' of an entry: a lemma after '->' is plain text, without blanks, quotes or "
+         "backslashes\n",
+         {}},
+        {"an entry's lemma with a backslash",
+         "condition INITIAL\nfamily lexicon_word 1 w\n  do trail={D} complete\n  dos -> a\\b\n", kIndex,
+         "r/b.rules:11: the lemma 'a\\b' of an entry: a lemma after '->' is plain text, without blanks, quotes or "
+         "backslashes\n",
+         {}},
+        {"an entry's lemma of two words",
+         "condition INITIAL\nfamily lexicon_word 1 w\n  do trail={D} complete\n  dos -> a b\n", kIndex,
+         "r/b.rules:11: the lemma 'a b' of an entry: a lemma after '->' is plain text, without blanks, quotes or "
+         "backslashes\n",
+         {}},
+        {"an entry with two arrows",
+         "condition INITIAL\nfamily lexicon_word 1 w\n  do trail={D} complete\n  uno -> one -> two\n", kIndex,
+         "r/b.rules:11: an entry with more than one '->'\n", {}},
+        {"an entry's lemma before its family's pronoun",
+         "condition SC3\nfamily enclitic 2 w\n  do trail={D} pronoun=lo@1 complete\n  lo -> x, la\n", kIndex,
+         "r/b.rules:11: the entry's lemma would come before the steps of the family's 'do' line, which has no "
+         "lemma= step for it to replace: an enclitic rule starts with its pronoun=P@N\n",
+         {}},
+        {"an entry's lemma in place of its family's first", "condition SC3\nfamily enclitic 1 w\n"
+         "  do trail={D} pronoun=lo@1 lemma=match+r second lemma=match+s complete\n  lo -> x\n", kIndex, "",
+         {{OP_CLITIC, 1, 0, 1, ""}, {OP_SET, 1, attribute("category"), label("CATEGORY_PERSONAL_PRONOUN"), ""},
+          {OP_LEMMA_LITERAL, 1, 0, 0, "el"}, {OP_LEMMA_LITERAL, 0, 0, 0, "x"}, {OP_WORD, 0, 0, 0, ""}, {OP_COPY_COLUMN, 0, 0, 0, ""},
+          {OP_LEMMA_MATCH, 0, 0, 0, "s"}, {OP_WORD, 0, 0, 0, ""}, {OP_BACK, 0, 0, 0, ""}}},
         {"junk after a constant", complete_row + "category=CATEGORY_ADVERBjunk complete\n", kIndex,
          "r/b.rules:9: unknown constant 'CATEGORY_ADVERBjunk'\n", {}},
         {"junk after an attribute", complete_row + "categoryjunk=CATEGORY_ADVERB complete\n", kIndex,
@@ -374,6 +456,54 @@ TEST(Steps, OddTokensAreReadAsWrittenOrRefused) {
         if (r.error.empty()) {
             EXPECT_EQ(c.ops, r.ops);
         }
+    }
+}
+
+// The listing of whole actions, and of texts that hold a tab: each step
+// once, in call order (a lemma in the lemma column only where its place
+// among the steps before it changes nothing), and no tab but those between
+// the columns; a backslash of a text is shown as \\, so \t is a tab alone.
+TEST(Steps, ListingShowsEveryStepOnceInCallOrder) {
+    const std::string ending = "condition SC3\n  ending_complete  ab/{D}  ";
+    const std::string ending_line = "4\tSC3\tending_complete\tab\t{D}\t";
+    auto family = [](const char* kind, const std::string& entry) {
+        return "condition INITIAL\nfamily " + std::string(kind) + " 1 words\n  do trail={D} lemma=collapse " +
+               "counter=words complete\n  " + entry + "\n";
+    };
+    struct Row {
+        const char* what;
+        std::string rest;
+        std::string listed;  // rule 4's line
+    };
+    const Row rows[] = {
+        {"a lemma of each analysis", ending + "lemma=match+o second lemma=match+s complete\n",
+         ending_line + "match+o\tsecond,lemma=match+s\tcomplete"},
+        {"a lemma of the second analysis only", ending + "second lemma=match+s complete\n",
+         ending_line + "\tsecond,lemma=match+s\tcomplete"},
+        {"words counted before a collapse", ending + "counter=words lemma=collapse complete\n",
+         ending_line + "\tcounter=words,lemma=collapse\tcomplete"},
+        {"words counted after a collapse", ending + "lemma=collapse counter=words complete\n",
+         ending_line + "collapse\tcounter=words\tcomplete"},
+        {"a lemma after sets, tests and words",
+         ending + "category=CATEGORY_ADVERB require(category=CATEGORY_ADVERB|mode=MODE_PARTICIPLE) word=match "
+                  "lemma=text aux complete\n",
+         ending_line + "text\tcategory=CATEGORY_ADVERB,require(category=CATEGORY_ADVERB|mode=MODE_PARTICIPLE),"
+                       "word=match,aux\tcomplete"},
+        {"an entry's own lemma", family("lexicon_word", "ab -> a'b~n"),
+         "4\tINITIAL\tlexicon_word\tab\t{D}\t=\"a'b~n\"\tcounter=words\tcomplete"},
+        {"a multi-word entry with a tab between its words", family("lexicon_multiword", "de\tacuerdo"),
+         "4\tINITIAL\tlexicon_multiword\tde\\tacuerdo\t{D}\tcollapse\tcounter=words\tcomplete"},
+        {"a tab in a class", family("lexicon_word", "[\ta]b"),
+         "4\tINITIAL\tlexicon_word\t[\\ta]b\t{D}\tcollapse\tcounter=words\tcomplete"},
+        {"a tab in quotes and a backslash before a t",
+         "condition SC3\n  ending_complete  \"a\tb\"\\\\t/\"\t\"  complete\n",
+         "4\tSC3\tending_complete\ta\\tb\\\\t\t\\t\t\t\tcomplete"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const Compiled c = compile(r.rest);
+        ASSERT_TRUE(c.ok) << c.errors;
+        EXPECT_EQ(c.listed, r.listed);
     }
 }
 

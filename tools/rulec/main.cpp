@@ -17,6 +17,7 @@
 #include "build.h"
 #include "cleanup/created_files.h"
 #include "emit.h"
+#include "listing.h"
 #include "names.h"
 #include "output.h"
 #include "ruledata.h"
@@ -171,9 +172,8 @@ bool standard_output_written() {
 
 void list_rules(const RuleFile& rf) {
     for (const Rule& r : rf.rules) {
-        std::printf("%d\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", r.number, rf.conditions[r.condition].c_str(),
-                    kind_name(r.kind), r.pattern.head_text.c_str(), r.pattern.trail_text().c_str(),
-                    lemma_text(r).c_str(), constants_text(r, rf).c_str(), end_text(r, rf).c_str());
+        const std::string line = listing_line(r, rf) + '\n';
+        std::fwrite(line.data(), 1, line.size(), stdout);
     }
 }
 

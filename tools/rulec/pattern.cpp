@@ -268,21 +268,28 @@ private:
             }
             char e = s_[pos_ + 1];
             pos_ += 2;
-            if (e == 't') {
-                *c = '\t';
-                *disp_ += "\\t";
-            } else if (e == 'n') {
-                *c = '\n';
-                *disp_ += "\\n";
-            } else {
-                *c = static_cast<unsigned char>(e);
-                *disp_ += static_cast<char>(std::tolower(static_cast<unsigned char>(e)));
-            }
+            *c = static_cast<unsigned char>(e == 't' ? '\t' : e == 'n' ? '\n' : e);
+            show_byte(*c);
             return true;
         }
         *c = static_cast<unsigned char>(s_[pos_++]);
-        *disp_ += static_cast<char>(std::tolower(*c));
+        show_byte(*c);
         return true;
+    }
+
+    // A byte in the text that a listing shows: in lower case, and a tab, a
+    // line feed and so a backslash as \t, \n and \\, which part no column
+    // or line of the listing and read as one byte each.
+    void show_byte(unsigned char c) {
+        if (c == '\t') {
+            *disp_ += "\\t";
+        } else if (c == '\n') {
+            *disp_ += "\\n";
+        } else if (c == '\\') {
+            *disp_ += "\\\\";
+        } else {
+            *disp_ += static_cast<char>(std::tolower(c));
+        }
     }
 
     // The parser recurses once per open group, through parse_alt,
@@ -403,8 +410,16 @@ private:
             return b_->empty();
         }
         pos_ = close + 1;
-        for (size_t i = start; i < pos_; ++i)
-            *disp_ += static_cast<char>(std::tolower(static_cast<unsigned char>(s_[i])));
+        // A class is shown as written, its escapes too; only a tab or a line
+        // feed written as itself is shown as its escape.
+        for (size_t i = start; i < pos_; ++i) {
+            const unsigned char b = static_cast<unsigned char>(s_[i]);
+            if (b == '\t' || b == '\n') {
+                show_byte(b);
+            } else {
+                *disp_ += static_cast<char>(std::tolower(b));
+            }
+        }
         if (negate) set.flip();
         return b_->set(set);
     }
