@@ -334,6 +334,25 @@ TEST(Build, PatternPartsAndActionStepsUpToTheirLimits) {
               "r/b.rules:6: pattern too large: with the rules before it, the patterns have more than 4000000 parts "
               "(byte sets and operators)\n");
 
+    // The same with a trailing context, counted with the head: the head
+    // two parts shorter (one a?), the context one byte set and the sequence
+    // of the two one more part.
+    head.nodes.back().kids.resize(repeats);
+    rulec::Regex trail;
+    trail.nodes = {{rulec::PatNode::SET, rulec::ByteSet().set('b'), {}}};
+    trail.root = 0;
+    set_trail(&r, trail);
+    ASSERT_EQ(rulec::measure_concat(rulec::measure(head), rulec::measure(trail)).nodes, rulec::kMaxPatternNodes);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(rulec::check_rule_file(rf));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    head.nodes.back().kids.push_back(0);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(rulec::check_rule_file(rf));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "r/b.rules:6: pattern too large: with the rules before it, the patterns have more than 4000000 parts "
+              "(byte sets and operators)\n");
+
     // 64 rules of 62,500 steps each, their own steps one shared list.
     rf = sound_rule_file();
     const rulec::Rule one = rf.rules[2];
@@ -355,6 +374,31 @@ TEST(Build, PatternPartsAndActionStepsUpToTheirLimits) {
     EXPECT_FALSE(rulec::check_rule_file(rf));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "r/b.rules:6: actions too large: with the rules before it, the actions take more than 4000000 steps\n");
+
+    // 16 rules whose shared steps carry a text of 1,000,000 bytes, counted
+    // for each rule; then one byte more.
+    rf = sound_rule_file();
+    static_assert(rulec::kMaxFileTextBytes % 16 == 0, "16 rules of equal texts");
+    rulec::Step lemma = hand_step(rulec::Step::LEMMA, 0);
+    lemma.lemma_form = rulec::LEMMA_LITERAL;
+    lemma.text.assign(rulec::kMaxFileTextBytes / 16, 'x');
+    const rulec::StepList texts(std::vector<rulec::Step>{lemma});
+    rf.rules.assign(16, one);
+    for (size_t i = 0; i < rf.rules.size(); ++i) {
+        rf.rules[i].number = static_cast<int>(i) + 1;
+        rf.rules[i].steps = texts;
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(rulec::check_rule_file(rf));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    rulec::Step word = hand_step(rulec::Step::WORD_LITERAL, 0);
+    word.text = "y";
+    prepend_step(&rf.rules.back(), word);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(rulec::check_rule_file(rf));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "r/b.rules:6: actions too large: with the rules before it, the texts of the actions take more than "
+              "16000000 bytes\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -58,6 +59,51 @@ TEST(Load, InterruptedReadsAreTriedAgain) {
     EXPECT_TRUE(ok) << error.reason;
     EXPECT_TRUE(error.reason.empty()) << error.reason;
     EXPECT_EQ(contents, first + second);
+    unlink(fifo.c_str());
+    rmdir(dir);
+}
+
+// A file takes the bytes it is let take, and not one more: a plain file
+// of more is refused by its size, unread, and a FIFO as it is read; sizes
+// around the loader's reads of 65,536 bytes.
+TEST(Load, AFileUpToTheBytesItMayTake) {
+    char dir[] = "/tmp/rulec-load-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string plain = std::string(dir) + "/plain", fifo = std::string(dir) + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A writer whose reader has left gets EPIPE, not the signal.
+    void (*old_pipe)(int) = std::signal(SIGPIPE, SIG_IGN);
+    for (size_t size : {size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}, size_t{131072}}) {
+        const std::string text(size, 'r');
+        std::FILE* f = std::fopen(plain.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+        for (uint64_t max : {uint64_t{size}, uint64_t{size - 1}}) {
+            SCOPED_TRACE(std::to_string(size) + " bytes, " + std::to_string(max) + " let");
+            for (const std::string& path : {plain, fifo}) {
+                std::thread writer;
+                if (path == fifo) {
+                    writer = std::thread([&] {
+                        std::FILE* w = std::fopen(fifo.c_str(), "wb");
+                        if (!w) return;
+                        std::fwrite(text.data(), 1, text.size(), w);
+                        std::fclose(w);
+                    });
+                }
+                std::string contents;
+                rulec::FileReport report;
+                const bool ok = rulec::load_file(path, max, &contents, &report);
+                if (writer.joinable()) writer.join();
+                EXPECT_EQ(ok, max == size) << path;
+                EXPECT_EQ(report.too_large, max < size) << path;
+                EXPECT_EQ(contents, ok ? text : "") << path;
+                EXPECT_TRUE(report.identified);
+            }
+        }
+    }
+    std::signal(SIGPIPE, old_pipe);
+    unlink(plain.c_str());
     unlink(fifo.c_str());
     rmdir(dir);
 }

@@ -68,7 +68,6 @@ private:
     int errors_ = 0;
     FileTotals totals_{0};
     uint64_t read_bytes_ = 0;
-    uint64_t held_bytes_ = 0;
 };
 
 // Reads the index at `path` and every block it names into the context's

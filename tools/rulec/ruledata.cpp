@@ -99,8 +99,8 @@ void ReadContext::error(const std::string& file, int line, const std::string& ms
 }
 
 bool ReadContext::hold(const std::string& file, int line, size_t bytes) {
-    held_bytes_ += bytes;
-    if (held_bytes_ <= limits_.held_bytes) return true;
+    rf_->held_bytes += bytes;
+    if (rf_->held_bytes <= limits_.held_bytes) return true;
     error(file, line, "rule data too large: with the rows before it, the rules hold more than " +
                           std::to_string(limits_.held_bytes) + " bytes");
     stopped_ = true;

@@ -170,6 +170,8 @@ struct RuleFile {
     std::map<std::string, int> expected_kind_lines;  // of the index
     int expected_gate = -1;
     int gate_line = 0;
+    // What the reader charged for the records it made (held.h).
+    uint64_t held_bytes = 0;
 };
 
 const char* kind_name(int kind);
