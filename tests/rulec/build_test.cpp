@@ -134,6 +134,31 @@ TEST(Build, FilesThroughALoader) {
     }
 }
 
+// A text of the rules and a program are stored once however many rules
+// have them: rules with the same lemma and the same steps share both, a
+// rule with other steps and the same text shares the text.
+TEST(Build, TextsAndProgramsAreStoredOnce) {
+    const std::map<std::string, std::string> files = {
+        {"r/index", "conditions INITIAL FINISH_WORD DISCARD_ANALYSIS SC3\nblock b.rules 7\n"},
+        {"r/b.rules",
+         "condition FINISH_WORD\n  frame  {W}*/{D}  finish_word\n"
+         "condition DISCARD_ANALYSIS\n  frame  {W}*/{D}  discard_analysis\n"
+         "condition SC3\n  ending_complete  a  lemma=\"same\" complete\n  ending_complete  b  lemma=\"same\" complete\n"
+         "  ending_complete  c  aux lemma=\"same\" complete\n"
+         "family ending_complete 2 w\n  do lemma=\"same\" complete\n  d, e\n"},
+    };
+    rulec::RuleFile rf;
+    ASSERT_TRUE(rulec::read_rule_file("r/index", &rf, memory_loader(files)));
+    rulec::BuiltTables built;
+    ASSERT_TRUE(rulec::build_tables(rf, &built));
+    const tarsel::ScannerTables& t = built.tables;
+    size_t texts = 0;
+    for (size_t at = 0; (at = built.strings.find("same", at)) != std::string::npos; ++at) ++texts;
+    EXPECT_EQ(texts, 1u);
+    for (uint32_t r : {4u, 6u, 7u}) EXPECT_EQ(t.rules[r].op_begin, t.rules[3].op_begin) << r;
+    EXPECT_NE(t.rules[5].op_begin, t.rules[3].op_begin);
+}
+
 // Rule data made by hand where the reader would refuse it, built here only:
 // a step of `kind` on the token record (a pronoun reads `sub`, at position
 // 1), and a rule given steps in front of its own or a trailing context.

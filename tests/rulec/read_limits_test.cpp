@@ -213,6 +213,10 @@ TEST(ReadLimits, ADoLineIsCheckedOnce) {
         {"steps at the limit", family(most, "  a, b, c"), ""},
         {"steps past the limit", family(most + 1, "  a, b, c"),
          "r/b.rules:7: an action of 65536 steps does not fit the tables, which hold at most 65535\n"},
+        {"a lemma in place of the first at the limit",
+         std::string(kFrame) + "condition INITIAL\nfamily lexicon_word 3 w\n  do trail={D} lemma=match+" +
+             repeat(" category=CATEGORY_ADVERB", static_cast<int>(most) - 1) + " complete\n  a, b -> x, c -> y\n",
+         ""},
         {"a lemma put before the steps at the limit", family(most, "  a, b -> x, c -> y"),
          "r/b.rules:8: an action of 65536 steps does not fit the tables, which hold at most 65535\n"
          "r/b.rules:8: an action of 65536 steps does not fit the tables, which hold at most 65535\n"},

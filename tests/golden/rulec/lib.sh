@@ -61,3 +61,69 @@ shared_rule_sets() {
   rule_set lemma-400 400 "condition INITIAL" "family lexicon_word 400 w" \
     "  do trail={D} lemma=\"$(rep a 4000000)\" category=CATEGORY_ADVERB complete" "$(seq -f '  w%.0f,' 1 399)" "  w(x"
 }
+
+# sweep_rule_sets: for each shape of line of the format, a rule set that
+# repeats it until a limit of the compiler stops it, in files of some
+# 60 MiB (the files read take 64 MiB at most), written into the current
+# folder (bench/rulec-files measures each; the golden case largest-shape
+# compiles the one that takes the most memory):
+#   sweep-rows        rule rows, "blank  a"
+#   sweep-steps       rows of 60 steps each
+#   sweep-texts       rows whose step carries a text of 100 bytes
+#   sweep-entries     family entries, "a"
+#   sweep-lemmas      entries with a lemma of their own, "a -> b"
+#   sweep-trails      entries with a trailing context of their own, "a/b"
+#   sweep-families    families of one entry, each with its 'do' line
+#   sweep-pronouns    pronoun definitions
+#   sweep-conditions  condition lines, with 65,536 conditions declared
+#   sweep-blocks      block lines of the index (absent blocks)
+#   sweep-comments    comment lines
+#   sweep-errors      lines that are each an error
+# and the largest rule set within every limit that they have shown:
+#   mixed             250,000 rows "blank  a" and 24,900 rows of random
+#                     40-letter words, whose automaton has some 960,000
+#                     states
+sweep_rule_sets() {
+  local bytes=$((60 * 1024 * 1024)) many=100000000
+  # fill FILE LINE: LINE over and over, to some 60 MiB.
+  fill() { yes "$2" | head -c "$bytes" | sed '$d' >> "$1"; }
+  rule_set sweep-rows $many "condition INITIAL"
+  fill sweep-rows.rules "  blank  a"
+  rule_set sweep-steps $many "condition SC3"
+  fill sweep-steps.rules "  ending_complete  a  $(rep 'aux ' 60)complete"
+  rule_set sweep-texts $many "condition SC3"
+  fill sweep-texts.rules "  ending_complete  a  word=\"$(rep x 100)\" complete"
+  # Families whose kinds lay out the fewest steps of their own: a blank
+  # rule one, an ending chain one and its entry's lemma.
+  rule_set sweep-entries $many "condition INITIAL" "family blank $many w" "  do"
+  fill sweep-entries.rules "  a,"
+  rule_set sweep-lemmas $many "condition SC3" "family ending_chain $many w" "  do -> SC3"
+  fill sweep-lemmas.rules "  a -> b,"
+  rule_set sweep-trails $many "condition INITIAL" "family blank $many w" "  do"
+  fill sweep-trails.rules "  a/b,"
+  rule_set sweep-families $many "condition INITIAL"
+  yes $'family lexicon_word 1 w\n  do trail={D} lemma=match+ category=CATEGORY_ADVERB complete\n  a\n' |
+    head -c "$bytes" >> sweep-families.rules
+  rule_set sweep-pronouns $many
+  seq -f "pronoun p%.0f category=CATEGORY_ADVERB" 1 3000000 | head -c "$bytes" | sed '$d' >> sweep-pronouns.rules
+  rule_set sweep-conditions $many
+  fill sweep-conditions.rules "condition SC3"
+  sed -i 's/ SC3$/ SC3-SC65535/' sweep-conditions.index
+  { printf 'conditions INITIAL FINISH_WORD DISCARD_ANALYSIS SC3\n'
+    seq -f "block f%.0f 0 absent" 1 3000000 | head -c "$bytes" | sed '$d'; } > sweep-blocks.index
+  rule_set sweep-comments $many
+  fill sweep-comments.rules "# a comment"
+  rule_set sweep-errors $many
+  fill sweep-errors.rules "x"
+  mixed_rule_set
+}
+
+# mixed_rule_set: the rule set "mixed" of sweep_rule_sets.
+mixed_rule_set() {
+  rule_set mixed 274900 "condition INITIAL"
+  yes "  blank  a" | head -n 250000 >> mixed.rules
+  # Words of a Park-Miller generator, the same in any awk.
+  awk 'BEGIN { x = 1; for (i = 0; i < 24900; i++) { w = ""
+         for (k = 0; k < 40; k++) { x = (x * 16807) % 2147483647; w = w substr("abcdefghijklmnopqrstuvwxyz", x % 26 + 1, 1) }
+         print "  immediate  " w "/{D}  word=match return" } }' >> mixed.rules
+}
