@@ -2,6 +2,7 @@
 // tables built in memory, which are the tables that rulec writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -157,6 +158,43 @@ TEST(Build, TextsAndProgramsAreStoredOnce) {
     EXPECT_EQ(texts, 1u);
     for (uint32_t r : {4u, 6u, 7u}) EXPECT_EQ(t.rules[r].op_begin, t.rules[3].op_begin) << r;
     EXPECT_NE(t.rules[5].op_begin, t.rules[3].op_begin);
+}
+
+// A family's steps with an entry's own lemma count the table steps and the
+// texts of the same steps written out in full, the lemma in place of the
+// first lemma step or, when there is none, before the steps.
+TEST(Build, AnEntrysLemmaIsCountedAsWrittenOut) {
+    auto lemma = [](const std::string& text) {
+        rulec::Step s{};
+        s.kind = rulec::Step::LEMMA;
+        s.lemma_form = rulec::LEMMA_LITERAL;
+        s.text = text;
+        return s;
+    };
+    rulec::Step word{};
+    word.kind = rulec::Step::WORD_LITERAL;
+    word.text = "word";
+    rulec::Step second{};
+    second.kind = rulec::Step::SECOND;
+    const std::vector<std::vector<rulec::Step>> shared = {
+        {},
+        {word, second},
+        {word, lemma("first lemma"), second, lemma("second lemma")},
+    };
+    for (const std::vector<rulec::Step>& steps : shared) {
+        SCOPED_TRACE(steps.size());
+        std::vector<rulec::Step> written = steps;
+        const auto first = std::find_if(written.begin(), written.end(),
+                                        [](const rulec::Step& s) { return s.kind == rulec::Step::LEMMA; });
+        if (first != written.end()) *first = lemma("own");
+        else written.insert(written.begin(), lemma("own"));
+        const rulec::StepList with = rulec::StepList::with_lemma(rulec::StepList(steps), lemma("own"));
+        const rulec::StepList out(written);
+        EXPECT_EQ(with.ops(), out.ops());
+        EXPECT_EQ(with.text_bytes(), out.text_bytes());
+        ASSERT_EQ(with.size(), out.size());
+        for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(with[i].text, out[i].text) << i;
+    }
 }
 
 // Rule data made by hand where the reader would refuse it, built here only:

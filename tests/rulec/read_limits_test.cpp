@@ -53,6 +53,9 @@ const char* const kIndex = "conditions INITIAL FINISH_WORD DISCARD_ANALYSIS SC3\
 struct Shape {
     const char* name;
     std::string index, block;
+    // Whether what it holds is still held once the reading is done: a
+    // block's pronouns go with the block.
+    bool kept = true;
 };
 
 // Each shape of row of the format, many times over.
@@ -80,6 +83,7 @@ std::vector<Shape> shapes() {
          kFrame + std::string("condition INITIAL\n") +
              repeat("family lexicon_word 1 w\n  do trail={D} lemma=match+ category=CATEGORY_ADVERB complete\n  a\n\n",
                     n)},
+        {"pronouns", kIndex, kFrame + numbered("pronoun p", " category=CATEGORY_ADVERB lemma=\"yo\"\n", n), false},
         {"blocks", "conditions INITIAL FINISH_WORD DISCARD_ANALYSIS SC3\n" + numbered("block f", " 0 absent\n", n), ""},
         {"conditions", "conditions INITIAL FINISH_WORD DISCARD_ANALYSIS SC3-SC" + count + "\n", ""},
     };
@@ -89,6 +93,7 @@ std::vector<Shape> shapes() {
 // a little more: never less, whatever the shape of the rows.
 TEST(ReadLimits, WhatIsChargedIsWhatIsHeld) {
     for (const Shape& s : shapes()) {
+        if (!s.kept) continue;
         SCOPED_TRACE(s.name);
         const std::map<std::string, std::string> files = {{"r/index", s.index}, {"r/b.rules", s.block}};
         rulec::RuleFile rf;
@@ -100,12 +105,24 @@ TEST(ReadLimits, WhatIsChargedIsWhatIsHeld) {
     }
 }
 
+// The line of the last row of a file.
+std::string last_line(const std::string& file, const std::string& text) {
+    int line = 0, last = 0;
+    for (size_t at = 0; at < text.size(); ++line) {
+        const size_t end = text.find('\n', at);
+        if (end > at) last = line + 1;
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return file + ":" + std::to_string(last);
+}
+
 // The memory that the records hold, at its limit and one byte below it:
-// the row that passes it is refused at its line, and nothing after it is
-// read.
+// the row that passes it, the last, is refused at its line, and nothing
+// after it is read.
 TEST(ReadLimits, WhatIsHeldUpToItsLimit) {
     for (const Shape& s : shapes()) {
         SCOPED_TRACE(s.name);
+        const std::string last = s.block.empty() ? last_line("r/index", s.index) : last_line("r/b.rules", s.block);
         const std::map<std::string, std::string> files = {{"r/index", s.index}, {"r/b.rules", s.block}};
         rulec::RuleFile rf;
         ASSERT_TRUE(rulec::read_rule_file("r/index", &rf, memory_loader(files)));
@@ -119,12 +136,9 @@ TEST(ReadLimits, WhatIsHeldUpToItsLimit) {
         limits.held_bytes = held - 1;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(rulec::read_rule_file("r/index", &rf, memory_loader(files), limits));
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find(": rule data too large: with the rows before it, the rules hold more than " +
-                           std::to_string(held - 1) + " bytes\n"),
-                  std::string::npos)
-            << err;
-        EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  last + ": rule data too large: with the rows before it, the rules hold more than " +
+                      std::to_string(held - 1) + " bytes\n");
     }
 }
 
@@ -157,6 +171,21 @@ TEST(ReadLimits, TheFilesReadUpToTheirLimit) {
         EXPECT_EQ(rulec::read_rule_file("r/index", &rf, memory_loader(files), limits), r.error.empty());
         EXPECT_EQ(testing::internal::GetCapturedStderr(), r.error);
     }
+    // A file that would pass the limit stops the reading: no file after it
+    // is asked for.
+    const std::map<std::string, std::string> two = {
+        {"r/index", "conditions INITIAL FINISH_WORD DISCARD_ANALYSIS\nblock big.rules 0 partial\nblock b.rules 3\n"},
+        {"r/big.rules", std::string(1000, '#')},
+        {"r/b.rules", block}};
+    rulec::ReadLimits limits;
+    limits.file_bytes = 1000;
+    std::vector<std::string> asked;
+    rulec::RuleFile rf;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(rulec::read_rule_file("r/index", &rf, memory_loader(two, &asked), limits));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "r/big.rules: cannot read the block file: with the files before it, larger than 1000 bytes\n");
+    EXPECT_EQ(asked, (std::vector<std::string>{"r/index", "r/big.rules"}));
 }
 
 // The errors, up to their limit: the one past it stops the reading, and
