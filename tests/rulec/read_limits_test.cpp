@@ -68,6 +68,7 @@ std::vector<Shape> shapes() {
     };
     return {
         {"rule rows", kIndex, kFrame + std::string("condition INITIAL\n") + repeat("  blank  a\n", n)},
+        {"rows of repeats", kIndex, kFrame + std::string("condition INITIAL\n") + repeat("  blank  a?b?c?d?e?f?g?h?\n", n)},
         {"rows of words", kIndex,
          kFrame + std::string("condition INITIAL\n") + numbered("  immediate  w", "/{D}  word=match return\n", n)},
         {"rows of many steps", kIndex,

@@ -352,6 +352,8 @@ TEST(Steps, OddTokensAreReadAsWrittenOrRefused) {
          "r/b.rules:9: a control byte (\\015) in the line\n", {}},
         {"a CR that ends the line", complete_row + "category=CATEGORY_ADVERB complete\r\n", kIndex, "",
          then_complete({{OP_SET, 0, attribute("category"), label("CATEGORY_ADVERB"), ""}})},
+        {"a carriage return before a row", "condition SC3\n\r  ending_complete  ab/{D}  complete\n", kIndex,
+         "r/b.rules:9: a control byte (\\015) in the line\n", {}},
         {"carriage returns around a row", "condition SC3\n\r  ending_complete  ab/{D}  complete\r\r\n", kIndex,
          "r/b.rules:9: a control byte (\\015) in the line\n", {}},
         {"a DEL in a row", complete_row + "category=CATEGORY_ADVERB\177 complete\n", kIndex,

@@ -86,7 +86,10 @@ std::string trail_misfit(const Measure& trail);
 // The fault of an action of `steps` steps of the tables, or empty.
 std::string steps_misfit(size_t steps);
 
-// What a rule is before its pattern becomes a tree.
+// What the limits read of a rule: the measures of its head and trailing
+// context (taken by the reader from the pattern's text, before it becomes a
+// tree, and by check_rule_file from the trees), the steps and texts of its
+// action, and its condition's name.
 struct RuleShape {
     Measure head;
     bool has_trail = false;
