@@ -60,3 +60,13 @@ shared_rule_sets() {
   rule_set lemma-400 400 "condition INITIAL" "family lexicon_word 400 w" \
     "  do trail={D} lemma=\"$(rep a 4000000)\" category=CATEGORY_ADVERB complete" "$(seq -f '  w%.0f,' 1 399)" "  w(x"
 }
+
+# promised NAME: the figure of the compiler's promise NAME (kPromisedMemoryMB,
+# kPromisedSeconds) as tools/rulec/limits.h states it, the one place it is
+# written; fuzz/run reads it alike. A name it does not state is an error.
+promised() {
+  local limits
+  limits=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../../../tools/rulec/limits.h
+  awk -v name="$1" '$1 == "constexpr" && $3 == name && $4 == "=" && $5 ~ /^[0-9]+;$/ { print $5 + 0; found = 1 }
+    END { exit !found }' "$limits" || { echo "lib.sh: $limits states no $1" >&2; return 1; }
+}
