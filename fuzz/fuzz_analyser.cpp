@@ -46,47 +46,10 @@
 #include "output/printer.h"
 #include "output/writer.h"
 #include "stream/stream.h"
-#include "token/separators.h"
+#include "analyser_input.h"
 #include "null_stream.h"
-#include "runs.h"
 
 extern const tarsel::ScannerTables tarsel_scanner_tables;
-
-namespace {
-constexpr size_t kMaxText = 8000;
-constexpr size_t kMaxRunBytes = 2 * kMaxRun;
-constexpr uint8_t kPadMarker = 0xFE;
-constexpr size_t kPadMark = YY_READ_BUF_SIZE;  // the scanner reads fewer bytes than this at once
-constexpr size_t kMaxPadBytes = 4 * kPadMark;
-
-uint8_t run_separator(uint8_t b) {
-    if (tarsel::is_separator(static_cast<char>(b))) return b;
-    return static_cast<uint8_t>(tarsel::kSeparators[b % tarsel::kSeparators.size()]);
-}
-
-// The text of `data`, its runs and pads expanded, into `text`.
-void expand(const uint8_t* data, size_t size, std::vector<uint8_t>* text) {
-    text->clear();
-    size_t run_budget = kMaxRunBytes;
-    size_t pad_budget = kMaxPadBytes;
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == kRunMarker) {
-            if (size - i < 3) break;
-            const size_t n = take(run_repeats(data[i + 1]), 1, &run_budget);
-            text->insert(text->end(), n, run_separator(data[i + 2]));
-            i += 2;
-        } else if (data[i] == kPadMarker) {
-            if (size - i < 2) break;
-            const size_t d = data[i + 1];
-            const size_t to = (text->size() + d + kPadMark - 1) / kPadMark * kPadMark - d;
-            text->insert(text->end(), take(to - text->size(), 1, &pad_budget), ' ');
-            i += 1;
-        } else {
-            text->push_back(data[i]);
-        }
-    }
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     yy_tables = &tarsel_scanner_tables;
@@ -110,14 +73,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0 || size - 1 > kMaxText) return 0;
-    const int format = data[0] % 4;
+    static std::vector<uint8_t> text;
+    int format = 0;
+    if (!read_analyser_input(data, size, &format, &text)) return 0;
     english_language_flag = format == 1;
     spanish_language_flag = format == 2;
     disambiguation_flag = format == 3;
 
-    static std::vector<uint8_t> text;
-    expand(data + 1, size - 1, &text);
     FILE* in = open_bytes(text.data(), text.size());
     yyrestart(in);
     yytarsellex_reset();

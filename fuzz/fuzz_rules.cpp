@@ -64,16 +64,14 @@
 #include "engine/actions.h"
 #include "engine/scanner.h"
 #include "null_stream.h"
-#include "runs.h"
 #include "reference_matcher.h"
 #include "rulec/build.h"
 #include "rulec/limits.h"
 #include "rulec/ruledata.h"
+#include "rules_input.h"
 
 namespace {
 
-constexpr size_t kMaxRuleBytes = 40000;
-constexpr size_t kMaxTextBytes = 40000;
 constexpr size_t kWalksPerByte = 4;
 constexpr size_t kMinWalks = 25000;
 constexpr size_t kWalksPerToken = 20000;
@@ -87,31 +85,6 @@ constexpr rulec::DfaLimits kAutomaton{16000, 1000000};
 // fuzz/run's limit on the process's memory sees that too, but it looks once
 // a second and writes the input that runs then, which may be a later one.
 constexpr size_t kMaxHeldBytes = size_t{256} << 20;
-
-// Reads one part of the input from data[*pos] on, its runs expanded, into
-// out, which grows by no more than `budget` bytes of runs: up to a NUL byte
-// outside a run (passed over; true), or to the end of the input (false).
-bool read_part(const uint8_t* data, size_t size, size_t* pos, size_t budget, std::string* out) {
-    size_t i = *pos;
-    for (; i < size; ++i) {
-        if (data[i] == 0) {
-            *pos = i + 1;
-            return true;
-        }
-        if (data[i] != kRunMarker) {
-            out->push_back(static_cast<char>(data[i]));
-            continue;
-        }
-        if (size - i < 3) break;
-        const size_t unit_len = 1 + data[i + 2] % 4;
-        if (size - i - 3 < unit_len) break;
-        const std::string unit(reinterpret_cast<const char*>(data + i + 3), unit_len);
-        for (size_t k = take(run_repeats(data[i + 1]), unit_len, &budget); k > 0; --k) out->append(unit);
-        i += 2 + unit_len;
-    }
-    *pos = size;
-    return false;
-}
 
 // Where the report of a finding goes: standard error as it was at start
 // (libFuzzer closes the target's own, where the compiler's messages go).
@@ -297,19 +270,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string parts[3];
-    size_t pos = 0;
-    if (!read_part(data, size, &pos, kMaxRuleBytes, &parts[0])) return 0;
-    if (!read_part(data, size, &pos, kMaxRuleBytes - std::min(kMaxRuleBytes, parts[0].size()), &parts[1])) return 0;
-    // The text is the rest of the input, its NUL bytes included.
-    while (read_part(data, size, &pos, kMaxTextBytes - std::min(kMaxTextBytes, parts[2].size()), &parts[2]))
-        parts[2].push_back('\0');
+    RulesInput in;
+    if (!split_rules_input(data, size, &in)) return 0;
 
     rulec::RuleFile rf;
     auto load = [&](const std::string& path, uint64_t max_bytes, std::string* contents, rulec::FileReport* report) {
         *report = rulec::FileReport();
         report->opened = true;
-        const std::string& part = path == "index" ? parts[0] : parts[1];
+        const std::string& part = path == "index" ? in.index : in.block;
         report->too_large = part.size() > max_bytes;
         if (!report->too_large) *contents = part;
         return !report->too_large;
@@ -318,7 +286,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool read = rulec::read_rule_file("index", &rf, load);
     const size_t after = __sanitizer_get_current_allocated_bytes();
     if (after > before + kMaxHeldBytes)
-        finding("a rule file of " + std::to_string(parts[0].size() + parts[1].size()) + " bytes is held in " +
+        finding("a rule file of " + std::to_string(in.index.size() + in.block.size()) + " bytes is held in " +
                 std::to_string((after - before) >> 20) + " MB once read");
     check_trails(rf);
     if (!read) return 0;
@@ -326,6 +294,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // lower.
     rulec::BuiltTables built;
     if (!rulec::build_tables(rf, &built, kAutomaton)) return 0;
-    run(rf, built.tables, parts[2]);
+    run(rf, built.tables, in.text);
     return 0;
 }

@@ -62,6 +62,16 @@ shared_rule_sets() {
     "  do trail={D} lemma=\"$(rep a 4000000)\" category=CATEGORY_ADVERB complete" "$(seq -f '  w%.0f,' 1 399)" "  w(x"
 }
 
+# promised NAME: the figure of the compiler's promise NAME (kPromisedMemoryMB,
+# kPromisedSeconds) as tools/rulec/limits.h states it, the one place it is
+# written; fuzz/run reads it alike. A name it does not state is an error.
+promised() {
+  local limits
+  limits=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../../../tools/rulec/limits.h
+  awk -v name="$1" '$1 == "constexpr" && $3 == name && $4 == "=" && $5 ~ /^[0-9]+;$/ { print $5 + 0; found = 1 }
+    END { exit !found }' "$limits" || { echo "lib.sh: $limits states no $1" >&2; return 1; }
+}
+
 # sweep_rule_sets: for each shape of line of the format, a rule set that
 # repeats it until a limit of the compiler stops it, in files of some
 # 60 MiB (the files read take 64 MiB at most), written into the current
@@ -84,38 +94,48 @@ shared_rule_sets() {
 #                     40-letter words, whose automaton has some 960,000
 #                     states
 sweep_rule_sets() {
+  local name
+  for name in rows steps texts entries lemmas trails families pronouns conditions blocks comments errors; do
+    sweep_rule_set "$name"
+  done
+  mixed_rule_set
+}
+
+# sweep_rule_set NAME: the rule set sweep-NAME of sweep_rule_sets.
+sweep_rule_set() {
   local bytes=$((60 * 1024 * 1024)) many=100000000
   # fill FILE LINE: LINE over and over, to some 60 MiB.
   fill() { yes "$2" | head -c "$bytes" | sed '$d' >> "$1"; }
-  rule_set sweep-rows $many "condition INITIAL"
-  fill sweep-rows.rules "  blank  a"
-  rule_set sweep-steps $many "condition SC3"
-  fill sweep-steps.rules "  ending_complete  a  $(rep 'aux ' 60)complete"
-  rule_set sweep-texts $many "condition SC3"
-  fill sweep-texts.rules "  ending_complete  a  word=\"$(rep x 100)\" complete"
-  # Families whose kinds lay out the fewest steps of their own: a blank
-  # rule one, an ending chain one and its entry's lemma.
-  rule_set sweep-entries $many "condition INITIAL" "family blank $many w" "  do"
-  fill sweep-entries.rules "  a,"
-  rule_set sweep-lemmas $many "condition SC3" "family ending_chain $many w" "  do -> SC3"
-  fill sweep-lemmas.rules "  a -> b,"
-  rule_set sweep-trails $many "condition INITIAL" "family blank $many w" "  do"
-  fill sweep-trails.rules "  a/b,"
-  rule_set sweep-families $many "condition INITIAL"
-  yes $'family lexicon_word 1 w\n  do trail={D} lemma=match+ category=CATEGORY_ADVERB complete\n  a\n' |
-    head -c "$bytes" >> sweep-families.rules
-  rule_set sweep-pronouns $many
-  seq -f "pronoun p%.0f category=CATEGORY_ADVERB" 1 3000000 | head -c "$bytes" | sed '$d' >> sweep-pronouns.rules
-  rule_set sweep-conditions $many
-  fill sweep-conditions.rules "condition SC3"
-  sed -i 's/ SC3$/ SC3-SC65535/' sweep-conditions.index
-  { printf 'conditions INITIAL FINISH_WORD DISCARD_ANALYSIS SC3\n'
-    seq -f "block f%.0f 0 absent" 1 3000000 | head -c "$bytes" | sed '$d'; } > sweep-blocks.index
-  rule_set sweep-comments $many
-  fill sweep-comments.rules "# a comment"
-  rule_set sweep-errors $many
-  fill sweep-errors.rules "x"
-  mixed_rule_set
+  case $1 in
+    rows) rule_set sweep-rows $many "condition INITIAL"
+      fill sweep-rows.rules "  blank  a" ;;
+    steps) rule_set sweep-steps $many "condition SC3"
+      fill sweep-steps.rules "  ending_complete  a  $(rep 'aux ' 60)complete" ;;
+    texts) rule_set sweep-texts $many "condition SC3"
+      fill sweep-texts.rules "  ending_complete  a  word=\"$(rep x 100)\" complete" ;;
+    # Families whose kinds lay out the fewest steps of their own: a blank
+    # rule one, an ending chain one and its entry's lemma.
+    entries) rule_set sweep-entries $many "condition INITIAL" "family blank $many w" "  do"
+      fill sweep-entries.rules "  a," ;;
+    lemmas) rule_set sweep-lemmas $many "condition SC3" "family ending_chain $many w" "  do -> SC3"
+      fill sweep-lemmas.rules "  a -> b," ;;
+    trails) rule_set sweep-trails $many "condition INITIAL" "family blank $many w" "  do"
+      fill sweep-trails.rules "  a/b," ;;
+    families) rule_set sweep-families $many "condition INITIAL"
+      yes $'family lexicon_word 1 w\n  do trail={D} lemma=match+ category=CATEGORY_ADVERB complete\n  a\n' |
+        head -c "$bytes" >> sweep-families.rules ;;
+    pronouns) rule_set sweep-pronouns $many
+      seq -f "pronoun p%.0f category=CATEGORY_ADVERB" 1 3000000 | head -c "$bytes" | sed '$d' >> sweep-pronouns.rules ;;
+    conditions) rule_set sweep-conditions $many
+      fill sweep-conditions.rules "condition SC3"
+      sed -i 's/ SC3$/ SC3-SC65535/' sweep-conditions.index ;;
+    blocks) { printf 'conditions INITIAL FINISH_WORD DISCARD_ANALYSIS SC3\n'
+        seq -f "block f%.0f 0 absent" 1 3000000 | head -c "$bytes" | sed '$d'; } > sweep-blocks.index ;;
+    comments) rule_set sweep-comments $many
+      fill sweep-comments.rules "# a comment" ;;
+    errors) rule_set sweep-errors $many
+      fill sweep-errors.rules "x" ;;
+  esac
 }
 
 # mixed_rule_set: the rule set "mixed" of sweep_rule_sets.
