@@ -48,12 +48,12 @@ public:
     explicit ActionBuilder(Compiled* c) : c_(c) {}
 
     bool ok() const { return ok_; }
-    void start(const Rule& r) { where_ = where(r); }
+    void start(const Rule& r) { rule_ = &r; }
 
     template <typename T>
     void check(T* field, long long v, const char* what, const char* unit = "") {
         if (store(field, v)) return;
-        misfit<T>(where_, what, v, unit);
+        misfit<T>(where(*rule_), what, v, unit);
         ok_ = false;
     }
 
@@ -117,7 +117,7 @@ public:
 
 private:
     Compiled* c_;
-    std::string where_;  // "file:line" of the rule being compiled
+    const Rule* rule_ = nullptr;  // the rule being compiled
     bool ok_ = true;
     std::unordered_map<std::string, size_t> strings_;
     std::unordered_map<std::string, size_t> programs_;

@@ -51,10 +51,10 @@ std::vector<std::string> fields(const std::string& line) {
 }
 
 size_t first_control_byte(const std::string& line) {
-    for (size_t i = 0; i < line.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(line[i]);
-        if ((c < 0x20 && c != '\t') || c == 0x7f) return i;
-    }
+    const unsigned char* const begin = reinterpret_cast<const unsigned char*>(line.data());
+    const unsigned char* const end = begin + line.size();
+    for (const unsigned char* p = begin; p != end; ++p)
+        if ((*p < 0x20 && *p != '\t') || *p == 0x7f) return static_cast<size_t>(p - begin);
     return std::string::npos;
 }
 
