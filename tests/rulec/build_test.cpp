@@ -259,6 +259,16 @@ TEST(Build, RuleFilesMadeByHandAreChecked) {
     };
     rulec::Rule* last = nullptr;  // the rule on line 7
     const std::string rule_line = "r/b.rules:7: ";
+    // The rule reads a pronoun made of `step`.
+    auto pronoun_with = [&](rulec::Step step) {
+        return [&last, step](rulec::RuleFile*) {
+            prepend_step(last, hand_step(rulec::Step::PRONOUN, 0, {step}));
+        };
+    };
+    const std::string own_record_only =
+        rule_line + "'': a pronoun's definition holds steps on its own record only (ATTR=CONST, lemma=..., word=...)";
+    rulec::Step clit2_set = hand_step(rulec::Step::SET, 0);
+    clit2_set.rec = tarsel::REC_CLIT2;
     const Row rows[] = {
         {"a trailing context with no longest match", [&](rulec::RuleFile*) { last->pattern = pattern("ab/c+"); },
          rule_line + "a trailing context with no longest match: the scanner looks at most 8191 bytes past a match's text"},
@@ -292,27 +302,10 @@ TEST(Build, RuleFilesMadeByHandAreChecked) {
          rule_line + "a pronoun's definition reads no pronoun"},
         // A pronoun's definition holds what the reader lets it hold, and no
         // more: steps on its own record.
-        {"a pronoun that keeps the verb part",
-         [&](rulec::RuleFile*) {
-             prepend_step(last, hand_step(rulec::Step::PRONOUN, 0, {hand_step(rulec::Step::AUX, 0)}));
-         },
-         rule_line + "'': a pronoun's definition holds steps on its own record only (ATTR=CONST, lemma=..., word=...)"},
-        {"a pronoun that starts a second analysis",
-         [&](rulec::RuleFile*) {
-             prepend_step(last, hand_step(rulec::Step::PRONOUN, 0, {hand_step(rulec::Step::SECOND, 0)}));
-         },
-         rule_line + "'': a pronoun's definition holds steps on its own record only (ATTR=CONST, lemma=..., word=...)"},
-        {"a pronoun that tests",
-         [&](rulec::RuleFile*) {
-             prepend_step(last, hand_step(rulec::Step::PRONOUN, 0, {hand_step(rulec::Step::REQUIRE, 0)}));
-         },
-         rule_line + "'': a pronoun's definition holds steps on its own record only (ATTR=CONST, lemma=..., word=...)"},
-        {"a pronoun that sets another record",
-         [&](rulec::RuleFile*) {
-             rulec::Step set = hand_step(rulec::Step::SET, 0);
-             set.rec = tarsel::REC_CLIT2;
-             prepend_step(last, hand_step(rulec::Step::PRONOUN, 0, {set}));
-         },
+        {"a pronoun that keeps the verb part", pronoun_with(hand_step(rulec::Step::AUX, 0)), own_record_only},
+        {"a pronoun that starts a second analysis", pronoun_with(hand_step(rulec::Step::SECOND, 0)), own_record_only},
+        {"a pronoun that tests", pronoun_with(hand_step(rulec::Step::REQUIRE, 0)), own_record_only},
+        {"a pronoun that sets another record", pronoun_with(clit2_set),
          rule_line + "'': a pronoun's definition sets the record that its use names, and takes no clitN. prefix"},
         {"two conditions", [&](rulec::RuleFile* rf) { rf->conditions.resize(2); },
          "r/index: 2 conditions: the tables hold from 3 (the runtime knows INITIAL, FINISH_WORD and "
@@ -372,6 +365,17 @@ namespace {
 // would hold it) and rules that share one list of steps.
 TEST(Build, PatternPartsAndActionStepsUpToTheirLimits) {
     rulec::RuleFile rf = sound_rule_file();
+    // rf passes; after `past`, which takes it one past a limit, it is
+    // refused with `error`.
+    auto at_limit_then_past = [&rf](const std::function<void()>& past, const std::string& error) {
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(rulec::check_rule_file(rf));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        past();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(rulec::check_rule_file(rf));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), error);
+    };
     rf.rules = {rf.rules[2]};  // line 6, with no trailing context
     rulec::Rule& r = rf.rules[0];
     r.number = 1;
@@ -387,14 +391,8 @@ TEST(Build, PatternPartsAndActionStepsUpToTheirLimits) {
     head.nodes.back().kids[0] = 0;
     head.root = 3;
     ASSERT_EQ(rulec::measure(head).nodes, rulec::kMaxPatternNodes);
-    testing::internal::CaptureStderr();
-    EXPECT_TRUE(rulec::check_rule_file(rf));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    head.nodes.back().kids.push_back(0);
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(rulec::check_rule_file(rf));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "r/b.rules:6: pattern too large: with the rules before it, the patterns have more than 4000000 parts "
+    at_limit_then_past([&] { head.nodes.back().kids.push_back(0); },
+                       "r/b.rules:6: pattern too large: with the rules before it, the patterns have more than 4000000 parts "
               "(byte sets and operators)\n");
 
     // The same with a trailing context, counted with the head: the head
@@ -406,14 +404,8 @@ TEST(Build, PatternPartsAndActionStepsUpToTheirLimits) {
     trail.root = 0;
     set_trail(&r, trail);
     ASSERT_EQ(rulec::measure_concat(rulec::measure(head), rulec::measure(trail)).nodes, rulec::kMaxPatternNodes);
-    testing::internal::CaptureStderr();
-    EXPECT_TRUE(rulec::check_rule_file(rf));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    head.nodes.back().kids.push_back(0);
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(rulec::check_rule_file(rf));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "r/b.rules:6: pattern too large: with the rules before it, the patterns have more than 4000000 parts "
+    at_limit_then_past([&] { head.nodes.back().kids.push_back(0); },
+                       "r/b.rules:6: pattern too large: with the rules before it, the patterns have more than 4000000 parts "
               "(byte sets and operators)\n");
 
     // 64 rules of 62,500 steps each, their own steps one shared list.
@@ -429,14 +421,8 @@ TEST(Build, PatternPartsAndActionStepsUpToTheirLimits) {
         rf.rules[i].steps = shared;
         ASSERT_EQ(rulec::action_steps(rf.rules[i]), each);
     }
-    testing::internal::CaptureStderr();
-    EXPECT_TRUE(rulec::check_rule_file(rf));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    prepend_step(&rf.rules.back(), hand_step(rulec::Step::SET, 0));
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(rulec::check_rule_file(rf));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "r/b.rules:6: actions too large: with the rules before it, the actions take more than 4000000 steps\n");
+    at_limit_then_past([&] { prepend_step(&rf.rules.back(), hand_step(rulec::Step::SET, 0)); },
+                       "r/b.rules:6: actions too large: with the rules before it, the actions take more than 4000000 steps\n");
 
     // 16 rules whose shared steps carry a text of 1,000,000 bytes, counted
     // for each rule; then one byte more.
@@ -451,17 +437,11 @@ TEST(Build, PatternPartsAndActionStepsUpToTheirLimits) {
         rf.rules[i].number = static_cast<int>(i) + 1;
         rf.rules[i].steps = texts;
     }
-    testing::internal::CaptureStderr();
-    EXPECT_TRUE(rulec::check_rule_file(rf));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     rulec::Step word = hand_step(rulec::Step::WORD_LITERAL, 0);
     word.text = "y";
-    prepend_step(&rf.rules.back(), word);
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(rulec::check_rule_file(rf));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "r/b.rules:6: actions too large: with the rules before it, the texts of the actions take more than "
-              "16000000 bytes\n");
+    at_limit_then_past([&] { prepend_step(&rf.rules.back(), word); },
+                       "r/b.rules:6: actions too large: with the rules before it, the texts of the actions take more "
+                       "than 16000000 bytes\n");
 }
 
 }  // namespace
