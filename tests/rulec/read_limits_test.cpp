@@ -19,7 +19,8 @@
 #include "rulec/limits.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's allocator, which keeps its own count of what it gave.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
