@@ -206,10 +206,10 @@ TEST(ReadLimits, TheErrorsUpToTheirLimit) {
     };
     const Row rows[] = {
         {3, 3, messages(3)},
-        {3, 4, messages(3) + "r/b.rules:8: more than 3 errors: the reading stops here\n"},
-        {3, 50, messages(3) + "r/b.rules:8: more than 3 errors: the reading stops here\n"},
+        {3, 4, messages(3) + "r/b.rules:8: too many errors (more than 3): the reading stops here\n"},
+        {3, 50, messages(3) + "r/b.rules:8: too many errors (more than 3): the reading stops here\n"},
         {rulec::ReadLimits().errors, 100, messages(100)},
-        {rulec::ReadLimits().errors, 101, messages(100) + "r/b.rules:105: more than 100 errors: the reading stops here\n"},
+        {rulec::ReadLimits().errors, 101, messages(100) + "r/b.rules:105: too many errors (more than 100): the reading stops here\n"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.limit) + " " + std::to_string(r.bad));

@@ -90,7 +90,7 @@ void ReadContext::error(const std::string& file, int line, const std::string& ms
     failed_ = true;
     if (stopped_) return;
     if (++errors_ > limits_.errors) {
-        std::fprintf(stderr, "%s:%d: more than %d errors: the reading stops here\n", file.c_str(), line,
+        std::fprintf(stderr, "%s:%d: too many errors (more than %d): the reading stops here\n", file.c_str(), line,
                      limits_.errors);
         stopped_ = true;
         return;
