@@ -10,7 +10,8 @@
 // scanner tries must be the next of them.
 // A difference, a crash, a sanitizer report or a fatal scanner error that
 // no rule set may cause is a finding, and so is a rule file that the reader
-// holds in more than kMaxHeldBytes.
+// holds in more than kMaxHeldBytes, or that takes the compiler longer to
+// read and build than its share of the compiler's promise (kSlowdown).
 //
 // Long runs (runs.h), in all three parts: the run marker 0xFF and the bytes
 // after it, L, K and the 1 + K % 4 bytes of a unit, stand for the unit
@@ -52,8 +53,10 @@
 // - the reference stops comparing, in the middle of a walk if need be, once
 //   its matching has cost kReferenceWork (reference_matcher.h's Budget).
 #include <sanitizer/allocator_interface.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -85,6 +88,29 @@ constexpr rulec::DfaLimits kAutomaton{16000, 1000000};
 // fuzz/run's limit on the process's memory sees that too, but it looks once
 // a second and writes the input that runs then, which may be a later one.
 constexpr size_t kMaxHeldBytes = size_t{256} << 20;
+// The compiler's promise (rulec::kPromisedSeconds, limits.h): any rule file
+// within its limits takes at most that much processor time, release build.
+// Its limits bound the counts that its work grows with: the bytes it reads,
+// the memory that its records hold, the parts of the patterns, the steps of
+// the actions and their texts, and the closure moves and the states of the
+// automaton. So a file that takes a share of them, as every input of this
+// target does, has that share of the promise: the largest of its counts over
+// its limit, and at least kMinShare (for the work that the compiler does
+// whatever the file, some milliseconds of a release build).
+// Under the sanitizers and the coverage of this build the compiler runs 5 to
+// 18 times slower than rulec's release build (the reading and the building
+// of the tables, against rulec's processor time: 5 to 7 times on the seeds
+// of fuzz/run that take it some milliseconds, at a limit or of a test rule
+// set, 10 to 12 on those that share steps among many rules, 18 on a family
+// whose entries each walked their 'do' line again before they were
+// refused), so a compile is allowed kSlowdown times its share. Over the
+// seeds and 8,450 inputs that runs of 15 minutes grew from them, a compile
+// took at most 3.5 times its share (5.2 with the compiler that walked the
+// 'do' line for each entry); that family, of 20,000 entries refused for a
+// 'do' line of 4,800 steps, took 355 times. The run of the text is no part
+// of the compiler's work, and is not counted.
+constexpr double kSlowdown = 20;
+constexpr double kMinShare = 1.0 / 500;
 
 // Where the report of a finding goes: standard error as it was at start
 // (libFuzzer closes the target's own, where the compiler's messages go).
@@ -256,6 +282,56 @@ void run(const rulec::RuleFile& rf, const tarsel::ScannerTables& tables, std::st
     std::fclose(in);
 }
 
+// The processor time of this thread, in seconds.
+double cpu_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The share of the compiler's limits that a rule file takes (see
+// kSlowdown): `bytes` read, `held` bytes that the reader's records hold, the
+// rules that it kept, and the automaton (none when the reading failed; one
+// that passed kAutomaton took its moves and states at most).
+double limits_share(size_t bytes, size_t held, const rulec::RuleFile& rf, const rulec::BuiltTables* built,
+                    bool built_ok) {
+    uint64_t nodes = 0, moves = rf.conditions.size(), steps = 0, text_bytes = 0;
+    for (const rulec::Rule& r : rf.rules) {
+        const rulec::Measure trail = rulec::measure(r.pattern.trail());
+        const rulec::RuleShape shape =
+            rulec::RuleShape::of(r, rf, rulec::measure(r.pattern.head), r.pattern.has_trail() ? &trail : nullptr);
+        const rulec::Measure whole = shape.whole();
+        nodes += whole.nodes;
+        moves += whole.states + (whole.matchable ? 1 : 0);
+        steps += shape.steps;
+        text_bytes += shape.text_bytes;
+    }
+    uint64_t states = 0;
+    if (built != nullptr) {
+        moves = std::max(moves, built_ok ? built->closure_moves : kAutomaton.moves);
+        states = built_ok ? built->tables.num_states : kAutomaton.states;
+    }
+    const rulec::ReadLimits read;
+    auto share = [](double n, double limit) { return n / limit; };
+    return std::max({share(bytes, read.file_bytes), share(held, read.held_bytes),
+                     share(nodes, rulec::kMaxPatternNodes), share(steps, rulec::kMaxFileSteps),
+                     share(text_bytes, rulec::kMaxFileTextBytes), share(moves, rulec::kMaxMoves),
+                     share(states, rulec::kMaxStates), kMinShare});
+}
+
+// A compile of `seconds` of processor time, for a file that takes `share`
+// of the compiler's limits, is within its share of the promise.
+void check_time(double seconds, double share, size_t bytes) {
+    const double allowed = rulec::kPromisedSeconds * kSlowdown * share;
+    if (seconds <= allowed) return;
+    char what[300];
+    std::snprintf(what, sizeof what,
+                  "a rule file of %zu bytes took the compiler %.2f s of processor time to read and build, more "
+                  "than the %.2f s that this build allows its share (%.5f) of the %d s promised",
+                  bytes, seconds, allowed, share, rulec::kPromisedSeconds);
+    finding(what);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -274,26 +350,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!split_rules_input(data, size, &in)) return 0;
 
     rulec::RuleFile rf;
+    size_t bytes_read = 0;  // the index and the block file
     auto load = [&](const std::string& path, uint64_t max_bytes, std::string* contents, rulec::FileReport* report) {
         *report = rulec::FileReport();
         report->opened = true;
         const std::string& part = path == "index" ? in.index : in.block;
         report->too_large = part.size() > max_bytes;
         if (!report->too_large) *contents = part;
+        bytes_read += part.size();
         return !report->too_large;
     };
     const size_t before = __sanitizer_get_current_allocated_bytes();
+    double start = cpu_seconds();
     const bool read = rulec::read_rule_file("index", &rf, load);
+    double compiling = cpu_seconds() - start;
     const size_t after = __sanitizer_get_current_allocated_bytes();
     if (after > before + kMaxHeldBytes)
         finding("a rule file of " + std::to_string(in.index.size() + in.block.size()) + " bytes is held in " +
                 std::to_string((after - before) >> 20) + " MB once read");
     check_trails(rf);
-    if (!read) return 0;
     // The compiler's own limits allow builds of seconds: the target's are
     // lower.
     rulec::BuiltTables built;
-    if (!rulec::build_tables(rf, &built, kAutomaton)) return 0;
+    bool built_ok = false;
+    if (read) {
+        start = cpu_seconds();
+        built_ok = rulec::build_tables(rf, &built, kAutomaton);
+        compiling += cpu_seconds() - start;
+    }
+    check_time(compiling, limits_share(bytes_read, after > before ? after - before : 0, rf, read ? &built : nullptr,
+                                       built_ok),
+               bytes_read);
+    if (!built_ok) return 0;
     run(rf, built.tables, in.text);
     return 0;
 }
