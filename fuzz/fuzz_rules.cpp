@@ -290,11 +290,12 @@ double cpu_seconds() {
 }
 
 // The share of the compiler's limits that a rule file takes (see
-// kSlowdown): `bytes` read, `held` bytes that the reader's records hold, the
-// rules that it kept, and the automaton (none when the reading failed; one
-// that passed kAutomaton took its moves and states at most).
-double limits_share(size_t bytes, size_t held, const rulec::RuleFile& rf, const rulec::BuiltTables* built,
-                    bool built_ok) {
+// kSlowdown): the `bytes` of the files read, what the reader's records hold
+// as it charged them, the rules that it kept, and the automaton (none when
+// the reading failed; one that passed kAutomaton took its moves and states
+// at most). The compiler keeps every one of these within its limit, so a
+// count past its limit is a finding of its own: a limit not kept.
+double limits_share(size_t bytes, const rulec::RuleFile& rf, const rulec::BuiltTables* built, bool built_ok) {
     uint64_t nodes = 0, moves = rf.conditions.size(), steps = 0, text_bytes = 0;
     for (const rulec::Rule& r : rf.rules) {
         const rulec::Measure trail = rulec::measure(r.pattern.trail());
@@ -312,11 +313,26 @@ double limits_share(size_t bytes, size_t held, const rulec::RuleFile& rf, const 
         states = built_ok ? built->tables.num_states : kAutomaton.states;
     }
     const rulec::ReadLimits read;
-    auto share = [](double n, double limit) { return n / limit; };
-    return std::max({share(bytes, read.file_bytes), share(held, read.held_bytes),
-                     share(nodes, rulec::kMaxPatternNodes), share(steps, rulec::kMaxFileSteps),
-                     share(text_bytes, rulec::kMaxFileTextBytes), share(moves, rulec::kMaxMoves),
-                     share(states, rulec::kMaxStates), kMinShare});
+    const struct {
+        const char* what;
+        double count, limit;
+    } counts[] = {
+        {"bytes of the files read", static_cast<double>(bytes), static_cast<double>(read.file_bytes)},
+        {"bytes that the records hold", static_cast<double>(rf.held_bytes), static_cast<double>(read.held_bytes)},
+        {"parts of the patterns", static_cast<double>(nodes), static_cast<double>(rulec::kMaxPatternNodes)},
+        {"steps of the actions", static_cast<double>(steps), static_cast<double>(rulec::kMaxFileSteps)},
+        {"bytes of the actions' texts", static_cast<double>(text_bytes), static_cast<double>(rulec::kMaxFileTextBytes)},
+        {"closure moves", static_cast<double>(moves), static_cast<double>(rulec::kMaxMoves)},
+        {"states", static_cast<double>(states), static_cast<double>(rulec::kMaxStates)},
+    };
+    double share = kMinShare;
+    for (const auto& c : counts) {
+        if (c.count > c.limit)
+            finding(std::string("a rule file kept past a limit of the compiler: ") + std::to_string(c.count) + " " +
+                    c.what + ", of " + std::to_string(c.limit) + " at most");
+        share = std::max(share, c.count / c.limit);
+    }
+    return share;
 }
 
 // A compile of `seconds` of processor time, for a file that takes `share`
@@ -356,9 +372,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         report->opened = true;
         const std::string& part = path == "index" ? in.index : in.block;
         report->too_large = part.size() > max_bytes;
-        if (!report->too_large) *contents = part;
+        if (report->too_large) return false;
+        *contents = part;
         bytes_read += part.size();
-        return !report->too_large;
+        return true;
     };
     const size_t before = __sanitizer_get_current_allocated_bytes();
     double start = cpu_seconds();
@@ -378,9 +395,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         built_ok = rulec::build_tables(rf, &built, kAutomaton);
         compiling += cpu_seconds() - start;
     }
-    check_time(compiling, limits_share(bytes_read, after > before ? after - before : 0, rf, read ? &built : nullptr,
-                                       built_ok),
-               bytes_read);
+    check_time(compiling, limits_share(bytes_read, rf, read ? &built : nullptr, built_ok), bytes_read);
     if (!built_ok) return 0;
     run(rf, built.tables, in.text);
     return 0;

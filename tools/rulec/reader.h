@@ -37,7 +37,8 @@ public:
     bool stopped() const { return stopped_; }
 
     // Charges `bytes` of memory (held.h) to the row at file:line; false,
-    // stopping the reading, once what the rows hold passes the limit.
+    // stopping the reading, when what the rows hold would pass the limit
+    // (then the row's record is not kept, nor charged).
     bool hold(const std::string& file, int line, size_t bytes);
 
     // Whether a line (trimmed) holds no control byte but tabs, reporting

@@ -99,8 +99,11 @@ void ReadContext::error(const std::string& file, int line, const std::string& ms
 }
 
 bool ReadContext::hold(const std::string& file, int line, size_t bytes) {
-    rf_->held_bytes += bytes;
-    if (rf_->held_bytes <= limits_.held_bytes) return true;
+    if (bytes <= limits_.held_bytes - rf_->held_bytes) {
+        rf_->held_bytes += bytes;
+        return true;
+    }
+    // The record is not kept.
     error(file, line, "rule data too large: with the rows before it, the rules hold more than " +
                           std::to_string(limits_.held_bytes) + " bytes");
     stopped_ = true;
