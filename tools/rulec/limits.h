@@ -73,9 +73,9 @@ struct ReadLimits {
 
 // What the limits above are chosen to keep: any rule file that the
 // compiler accepts or refuses takes at most this much memory and about this
-// much processor time (in a release build). Nothing checks them at run
-// time; the scripts and the golden cases that cap the compiler's memory or
-// time read these lines.
+// much processor time (in a release build). The compiler does not check
+// them as it runs: the rule fuzz target, the scripts and the golden cases
+// that cap the compiler's memory or time read them here.
 constexpr int kPromisedMemoryMB = 1024;
 constexpr int kPromisedSeconds = 5;
 
