@@ -43,8 +43,9 @@ public:
 
     // Whether a line (trimmed) holds no control byte but tabs, reporting
     // the first: no row of the format holds one, and one inside a field
-    // (a NUL that a path or a name would end at, a carriage return that
-    // would part two fields) is read as nothing the line says.
+    // (a NUL that a path or a name would end at, a carriage return that a
+    // terminal shows as a return to the line's start) is read as nothing
+    // the line says.
     bool plain_line(const std::string& file, int line, const std::string& t);
 
     // The contents of a file through the loader, within the bytes that the
