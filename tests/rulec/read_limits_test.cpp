@@ -223,6 +223,23 @@ TEST(ReadLimits, TheErrorsUpToTheirLimit) {
     }
 }
 
+// A file that cannot be had is an error as any other: the reading stops
+// at the one past the limit, with no line to name.
+TEST(ReadLimits, FilesThatCannotBeHadCountAsErrors) {
+    const std::map<std::string, std::string> files = {
+        {"r/index", "conditions INITIAL FINISH_WORD DISCARD_ANALYSIS\n" + numbered("block m", ".rules 0\n", 5)}};
+    rulec::ReadLimits limits;
+    limits.errors = 3;
+    rulec::RuleFile rf;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(rulec::read_rule_file("r/index", &rf, memory_loader(files), limits));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "r/m0.rules: cannot open the block file: No such file or directory\n"
+              "r/m1.rules: cannot open the block file: No such file or directory\n"
+              "r/m2.rules: cannot open the block file: No such file or directory\n"
+              "r/m3.rules: too many errors (more than 3): the reading stops here\n");
+}
+
 // A family's 'do' line is checked once for all of its entries: a fault of
 // its kind, its end or its steps is one message, at the 'do' line, and no
 // entry is read; an entry's own lemma that passes the limit of an action's

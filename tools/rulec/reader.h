@@ -29,6 +29,10 @@ public:
     // error past the limit of the errors is reported as that, and stops
     // the reading; once it has stopped, no more is reported.
     void error(const std::string& file, int line, const std::string& msg);
+    // The same for a message at `where` ("file:line", or a file's path
+    // alone): every error of the reading, a file that cannot be had among
+    // them, counts towards the limit.
+    void report(const std::string& where, const std::string& msg);
     void error(const Rule& r, const std::string& msg) { error(*r.file, r.line, msg); }
     bool failed() const { return failed_; }
 

@@ -87,15 +87,19 @@ bool kind_has_gate(int kind) {
 }
 
 void ReadContext::error(const std::string& file, int line, const std::string& msg) {
+    report(file + ":" + std::to_string(line), msg);
+}
+
+void ReadContext::report(const std::string& where, const std::string& msg) {
     failed_ = true;
     if (stopped_) return;
     if (++errors_ > limits_.errors) {
-        std::fprintf(stderr, "%s:%d: too many errors (more than %d): the reading stops here\n", file.c_str(), line,
+        std::fprintf(stderr, "%s: too many errors (more than %d): the reading stops here\n", where.c_str(),
                      limits_.errors);
         stopped_ = true;
         return;
     }
-    std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), line, msg.c_str());
+    std::fprintf(stderr, "%s: %s\n", where.c_str(), msg.c_str());
 }
 
 bool ReadContext::hold(const std::string& file, int line, size_t bytes) {
@@ -128,9 +132,8 @@ bool ReadContext::load(const std::string& path, const char* what, std::string* c
     if (report->too_large)
         reason = std::string(read_bytes_ > 0 ? "with the files before it, " : "") + "larger than " +
                  std::to_string(limits_.file_bytes) + " bytes";
-    std::fprintf(stderr, "%s: cannot %s the %s%s%s\n", path.c_str(), report->opened ? "read" : "open", what,
-                 reason.empty() ? "" : ": ", reason.c_str());
-    failed_ = true;
+    this->report(path, std::string("cannot ") + (report->opened ? "read" : "open") + " the " + what +
+                           (reason.empty() ? "" : ": ") + reason);
     // What a file that cannot be had would have given is not known: it
     // may have held the rest of the limit.
     if (report->too_large) stopped_ = true;
