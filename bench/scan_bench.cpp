@@ -57,6 +57,10 @@ int main(int argc, char** argv) {
         }
     }
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (const char* error = yy_input_error()) {
+        std::fprintf(stderr, "%s\n", error);
+        return 1;
+    }
     struct rusage ru;
     getrusage(RUSAGE_SELF, &ru);
     if (words <= 0) words = static_cast<double>(tokens);

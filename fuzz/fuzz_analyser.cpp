@@ -28,12 +28,12 @@
 // So the analyser never sees a 0xFE or 0xFF byte of its own (the other
 // bytes above 0x7F, alike to every rule, stand for them).
 //
-// A word of 8,192 bytes or more ends the process with the scanner's message
+// A word of 8,192 bytes or more ends the input with the scanner's message
 // by design; texts longer than kMaxText bytes before the runs and pads are
 // expanded are skipped so that no input can reach it: runs and pads add only
 // separators, which end words (bytes pushed back by the rules, such as
-// "del" -> "de el", keep far below the margin). Any other fatal message of
-// the scanner, on a long run too, ends the process and so is a finding.
+// "del" -> "de el", keep far below the margin). Any fatal message of the
+// scanner, on a long run too, is a finding: the target aborts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -86,6 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InitTemporalWindow();
     tag_tokens();
     flush_output();
+    // No input here can end the scan with a fatal error (see above).
+    if (const char* error = yy_input_error()) {
+        std::fprintf(stderr, "%s\n", error);
+        std::abort();
+    }
     std::fclose(in);
     yyin = nullptr;
     return 0;

@@ -63,16 +63,20 @@ bool no_output_is_read(FILE* input, const std::string& input_name) {
 // byte cannot be read. The byte read is put back, and an end of input found
 // stays noted in the stream, so the scanner reads what it would have read
 // without this; a terminal gives its first line here, as it would to the
-// scanner, and is asked for nothing more.
+// scanner, and is asked for nothing more. A read that a signal interrupts
+// is tried again, as the scanner's are.
 bool first_byte_readable(FILE* input, const std::string& input_name) {
-    errno = 0;
-    const int c = std::getc(input);
-    if (c != EOF) {
-        std::ungetc(c, input);
-        return true;
+    for (;;) {
+        errno = 0;
+        const int c = std::getc(input);
+        if (c != EOF) {
+            std::ungetc(c, input);
+            return true;
+        }
+        if (!std::ferror(input)) return true;
+        if (errno != EINTR) return refuse(input_name, std::strerror(errno != 0 ? errno : EIO));
+        std::clearerr(input);
     }
-    if (!std::ferror(input)) return true;
-    return refuse(input_name, std::strerror(errno != 0 ? errno : EIO));
 }
 
 }  // namespace

@@ -157,6 +157,10 @@ int run(int argc, char** argv) {
     yytarsellex_initialize();
     tag_tokens();
     flush_output();
+    // A fatal error of the scanner ended the input: every token before it is
+    // written, and the run fails.
+    const char* input_error = yy_input_error();
+    if (input_error != nullptr) std::fprintf(stderr, "%s\n", input_error);
     std::fclose(input_file);
     if (std::fclose(output_file) != 0) {
         // Everything was flushed above; a failing close still means lost output.
@@ -167,7 +171,7 @@ int run(int argc, char** argv) {
         FreeMatrix();
         FreeTknAux(tkn_aux);
     }
-    return 0;
+    return input_error != nullptr ? 1 : 0;
 }
 
 }  // namespace

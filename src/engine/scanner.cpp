@@ -55,16 +55,33 @@ bool started = false;
 int start_condition = kInitial;
 int next_pos = 0;           // where matching goes on after the running action
 
-// The reader under the buffer: drops a carriage return directly before a
-// line feed, and ends the input with a line feed when the last byte read was
-// none, so that the last word always has its delimiter.
+// The reader under the buffer. It drops a carriage return directly before a
+// line feed, and ends the input with a line feed when the last byte given was
+// none, so that the last word always has its delimiter. It gives the scanner
+// the bytes it has read only up to the last blank, tab or line end among
+// them: the bytes after it (a word whose end has not come yet) wait in the
+// hold until a later read shows where they end, or the input ends. So a read
+// that fails is the end of the input after the last blank, tab or line end
+// read: the scanner has seen none of the word that the failure may have cut,
+// which is dropped, and everything before it is scanned as a file holding
+// just those bytes would be. A run of kHoldRun bytes with none of the three
+// goes as it is, so the hold never holds more than kHoldCapacity bytes.
+constexpr int kHoldRun = YYLMAX;
+constexpr int kHoldCapacity = kHoldRun + YY_READ_BUF_SIZE;
+
 struct Reader {
     bool interactive = false;
-    bool done = false;       // the stream is exhausted and the final byte given
+    bool ended = false;      // no more reads: the stream ended, or a read failed
+    bool done = false;       // ended, and every byte given, the final line feed too
     bool pending_cr = false;
     bool any = false;        // a byte was given since the last restart
-    bool failed = false;     // a read failed after it gave some bytes
-    char last = 0;
+    char last = 0;           // the last byte given
+    // The hold: hold[begin, end) is read and not given yet; sep_end is one
+    // past the last blank, tab or line end in it (begin or less: none).
+    int begin = 0;
+    int end = 0;
+    int sep_end = 0;
+    char hold[kHoldCapacity];
 } rd;
 
 // What a walk of the automaton found: the states it passed, one per byte
@@ -100,72 +117,110 @@ static_assert(YYLMAX - 1 + static_cast<int>(tarsel::kMaxTrail) == tarsel::kWalkR
               "the read part of the buffer holds the longest walk, and two bytes to spare");
 
 void reset_reader() {
-    rd = Reader();
     rd.interactive = yyin != nullptr && isatty(fileno(yyin));
+    rd.ended = rd.done = rd.pending_cr = rd.any = false;
+    rd.last = 0;
+    rd.begin = rd.end = rd.sep_end = 0;
 }
 
-// Reads up to max raw bytes from yyin (one on a terminal: read_input asks
-// for no more). A read that a signal interrupts leaves the stream's error
-// flag set, which would make the end of the input look like a failure: the
-// flag goes, and the bytes read before the signal are given, or the read is
-// tried again. Any other failure ends the run, but not before the bytes that
-// came back with it are scanned: they are given, and the failure is told by
-// the next read, which the scanner makes only once it has nothing else left.
-int read_raw(char* dst, int max) {
-    if (rd.failed) yy_fatal_error("input in flex scanner failed");
+// The fatal error that ended the input, or null; and whether the scanner has
+// reached that end, after which every call of yylex returns 0 at once.
+const char* end_error = nullptr;
+bool ended_by_error = false;
+
+// Thrown by yy_fatal_error to the yylex that runs.
+struct InputEnded {};
+
+// Reads up to max raw bytes from yyin into dst (one on a terminal). A read
+// that a signal interrupts leaves the stream's error flag set, which would
+// make the end of the input look like a failure: the flag goes, and the
+// bytes read before the signal are given, or the read is tried again. Any
+// other failure sets *failed; the bytes that came back with it are given.
+int read_raw(char* dst, int max, bool* failed) {
     for (;;) {
         errno = 0;
         const size_t n = std::fread(dst, 1, static_cast<size_t>(max), yyin);
         if (!std::ferror(yyin)) return static_cast<int>(n);
         const bool interrupted = errno == EINTR;
         std::clearerr(yyin);
-        if (!interrupted) {
-            if (n == 0) yy_fatal_error("input in flex scanner failed");
-            rd.failed = true;
-        }
-        if (n > 0) return static_cast<int>(n);
+        if (!interrupted) *failed = true;
+        if (n > 0 || !interrupted) return static_cast<int>(n);
     }
 }
 
-// Fills dst with up to max (>= 2) filtered bytes; 0 at the end of the input.
-int read_input(char* dst, int max) {
-    int out = 0;
-    while (out == 0 && !rd.done) {
-        char raw[YY_READ_BUF_SIZE];
-        int want = rd.interactive ? 1 : max - 1;
-        int n = read_raw(raw, want);
-        if (n == 0) {
-            if (rd.pending_cr) {
-                dst[out++] = '\r';
-                rd.pending_cr = false;
-                rd.last = '\r';
-                rd.any = true;
-            }
-            if (rd.any && rd.last != '\n' && out < max) {
-                dst[out++] = '\n';
-                rd.last = '\n';
-            }
-            rd.done = true;
-            break;
-        }
-        for (int i = 0; i < n; ++i) {
-            char c = raw[i];
-            if (rd.pending_cr) {
-                rd.pending_cr = false;
-                if (c != '\n') dst[out++] = '\r';
-            }
-            if (c == '\r') {
-                rd.pending_cr = true;
-                continue;
-            }
-            dst[out++] = c;
-        }
-        if (out > 0) {
-            rd.any = true;
-            rd.last = dst[out - 1];
-        }
+bool is_separator(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+void hold_byte(char c) {
+    rd.hold[rd.end++] = c;
+    if (is_separator(c)) rd.sep_end = rd.end;
+}
+
+// Reads more input into the hold. At the end of the stream the hold goes
+// whole (a carriage return that waited for a line feed among it); at a
+// failure only up to its last separator.
+void fill_hold() {
+    if (rd.begin > 0) {
+        std::memmove(rd.hold, rd.hold + rd.begin, static_cast<size_t>(rd.end - rd.begin));
+        rd.end -= rd.begin;
+        rd.sep_end -= rd.begin;
+        rd.begin = 0;
     }
-    return out;
+    char raw[YY_READ_BUF_SIZE];
+    // Room for every byte read and a carriage return that waited.
+    const int want = rd.interactive ? 1 : std::min(YY_READ_BUF_SIZE - 1, kHoldCapacity - rd.end - 1);
+    bool failed = false;
+    const int n = read_raw(raw, want, &failed);
+    for (int i = 0; i < n; ++i) {
+        const char c = raw[i];
+        if (rd.pending_cr) {
+            rd.pending_cr = false;
+            if (c != '\n') hold_byte('\r');
+        }
+        if (c == '\r') rd.pending_cr = true;
+        else hold_byte(c);
+    }
+    if (failed) {
+        end_error = "input in flex scanner failed";
+        rd.end = std::max(rd.begin, rd.sep_end);
+        rd.pending_cr = false;
+        rd.ended = true;
+    } else if (n == 0) {
+        if (rd.pending_cr) hold_byte('\r');
+        rd.pending_cr = false;
+        rd.ended = true;
+    }
+}
+
+// How many bytes at the front of the hold may go to the scanner now: up to
+// its last separator; all of them once the input has ended, or when they
+// are a run of kHoldRun bytes without one.
+int ready_bytes() {
+    if (rd.sep_end > rd.begin && !rd.ended) return rd.sep_end - rd.begin;
+    if (rd.ended || rd.end - rd.begin >= kHoldRun) return rd.end - rd.begin;
+    return 0;
+}
+
+// Fills dst with up to max (>= 2) filtered bytes; 0 at the end of the input.
+// Bytes go max - 1 at a time at most: the buffer fills as far as it would
+// with reads of max - 1 bytes.
+int read_input(char* dst, int max) {
+    for (;;) {
+        if (int n = std::min(ready_bytes(), max - 1); n > 0) {
+            std::memcpy(dst, rd.hold + rd.begin, static_cast<size_t>(n));
+            rd.begin += n;
+            rd.any = true;
+            rd.last = dst[n - 1];
+            return n;
+        }
+        if (rd.done) return 0;
+        if (rd.ended) {
+            rd.done = true;
+            if (!rd.any || rd.last == '\n') return 0;
+            dst[0] = rd.last = '\n';
+            return 1;
+        }
+        fill_hold();
+    }
 }
 
 // Makes room and reads more input behind the buffered bytes; false at the end
@@ -417,7 +472,7 @@ void start_scanner() {
     if (yyout == nullptr) yyout = stdout;
     if (buf == nullptr) {
         buf = static_cast<char*>(std::malloc(kBufferCapacity));
-        if (buf == nullptr) yy_fatal_error("out of dynamic memory in yy_create_buffer()");
+        if (buf == nullptr) yy_out_of_memory("out of dynamic memory in yy_create_buffer()");
         state_stack.resize(kBufferCapacity + 1);
         kept_initial.stack.resize(kBufferCapacity + 1);
     }
@@ -432,32 +487,40 @@ tarsel::ScanTrace* yy_trace = nullptr;
 void yy_reset_scanner() {
     reset_buffer();
     start_condition = kInitial;
+    end_error = nullptr;
+    ended_by_error = false;
 }
 
 void yy_fatal_error(const char* msg) {
+    if constexpr (tarsel::kScanTrace) if (yy_trace) yy_trace->fatal(msg);
+    end_error = msg;
+    throw InputEnded{};
+}
+
+void yy_out_of_memory(const char* msg) {
     if constexpr (tarsel::kScanTrace) if (yy_trace) yy_trace->fatal(msg);
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", msg);
     std::exit(1);
 }
 
+const char* yy_input_error() { return end_error; }
+
 int yy_start_condition() { return start_condition; }
 
 void yyrestart(FILE* file) {
     yyin = file;
     reset_buffer();
+    end_error = nullptr;
+    ended_by_error = false;
 }
 
-int yylex() {
-    reset_token(token);
-    reset_token(token_clit1);
-    reset_token(token_clit2);
-    reset_token(token_clit3);
-    begin_scan();
-    forget_replaced_pronouns();
-    if (!started) start_scanner();
-    const tarsel::ScannerTables& t = *yy_tables;
+namespace {
 
+// Scans up to the end of the next token: 1 after a token, 0 at the end of
+// the input.
+int scan() {
+    const tarsel::ScannerTables& t = *yy_tables;
     for (;;) {
         if (!more) text_begin = cur;
         more = false;
@@ -467,6 +530,7 @@ int yylex() {
             // Nothing is left to match: the end of the input.
             yywrap();
             reset_buffer();
+            if (end_error != nullptr) ended_by_error = true;
             return 0;
         }
         if constexpr (tarsel::kScanTrace)
@@ -505,7 +569,7 @@ int yylex() {
                 } catch (const std::bad_alloc&) {
                     // A lemma or word text that cannot be had: the run ends
                     // with a message, like every other failed allocation.
-                    yy_fatal_error("out of dynamic memory in yylex()");
+                    yy_out_of_memory("out of dynamic memory in yylex()");
                 }
                 if (outcome != Outcome::Reject) break;
             }
@@ -522,5 +586,32 @@ int yylex() {
         }
         cur = next_pos;
         if (outcome == Outcome::Return) return 1;
+    }
+}
+
+void empty_records() {
+    reset_token(token);
+    reset_token(token_clit1);
+    reset_token(token_clit2);
+    reset_token(token_clit3);
+}
+
+}  // namespace
+
+int yylex() {
+    empty_records();
+    begin_scan();
+    forget_replaced_pronouns();
+    if (ended_by_error) return 0;
+    if (!started) start_scanner();
+    try {
+        return scan();
+    } catch (const InputEnded&) {
+        // A fatal error of the scanner ends the input: the word it stopped
+        // in is dropped, with whatever its passes had found.
+        empty_records();
+        reset_buffer();
+        ended_by_error = true;
+        return 0;
     }
 }

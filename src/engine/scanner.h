@@ -23,12 +23,26 @@ extern vek_lex_object* token_clit3;
 // The tables the scanner runs on; set before the first call.
 extern const tarsel::ScannerTables* yy_tables;
 
-// 1 after a word, punctuation mark or number; 0 at the end of the input.
+// 1 after a word, punctuation mark or number; 0 at the end of the input,
+// and at every call after an end that a fatal error made.
 int yylex();
-// Starts reading `file` afresh; the start condition is kept.
+// Starts reading `file` afresh, a fatal error forgotten; the start condition
+// is kept.
 void yyrestart(FILE* file);
-// Ends the process with a scanner message on standard error, status 1.
+// A fatal error of the scanner (a word too long for yytext, a buffer that
+// overflows) ends the input: the yylex that runs drops the word it is in and
+// returns 0, as at the end of the input, and yy_input_error tells msg. Only
+// yylex's own callees call it.
 [[noreturn]] void yy_fatal_error(const char* msg);
+// Memory that cannot be had ends the process at once: the message on
+// standard error, status 1.
+[[noreturn]] void yy_out_of_memory(const char* msg);
+// The message of the fatal error that ended the input ("token too large,
+// exceeds YYLMAX", or "input in flex scanner failed" for a read that failed,
+// which ends the input after the last blank, tab or line end read); null
+// while the input has not ended, or ended plainly. The caller prints it and
+// ends with status 1, once it has handed out every token it holds.
+const char* yy_input_error();
 // The active start condition.
 int yy_start_condition();
 
@@ -39,8 +53,9 @@ enum class CandidateFate { TooLong, Gated, Taken };
 
 // An observer of the scanner, in test builds only (TARSEL_SCAN_TRACE): told
 // of every walk of the automaton and of every candidate tried, in order, and
-// of the fatal errors; where `fatal` returns (rather than throwing), the
-// process ends as in any other build.
+// of the fatal errors (a read that fails ends the input without one); where
+// `fatal` returns (rather than throwing), the input ends, or for memory that
+// cannot be had the process, as in any other build.
 struct ScanTrace {
     virtual ~ScanTrace() = default;
     // A walk in `condition` from `start`, where `buffered` bytes are read,

@@ -307,20 +307,30 @@ TEST_F(RecordsTest, ResetScannerStartsInInitial) {
 
 class ScannerDeathTest : public RecordsTest {};
 
-TEST_F(ScannerDeathTest, PushBackOverflowEndsTheRun) {
+TEST_F(RecordsTest, PushBackOverflowEndsTheInput) {
     // Every "x" of the rule set gives back "xx": the pushed-back text grows
-    // until no room is left in front of it.
+    // until no room is left in front of it. The input ends there, for good,
+    // with the message; a restart forgets it.
     FILE* in = stream_of("x\n");
     ASSERT_NE(in, nullptr);
-    ASSERT_NE(find_rule_tables("pushback"), nullptr);
-    EXPECT_EXIT(
-        {
-            yy_tables = find_rule_tables("pushback");
-            yyrestart(in);
-            yylex();
-        },
-        ::testing::ExitedWithCode(1), "^flex scanner push-back overflow\n");
+    yy_tables = find_rule_tables("pushback");
+    ASSERT_NE(yy_tables, nullptr);
+    yyrestart(in);
+    EXPECT_EQ(yylex(), 0);
+    EXPECT_TRUE(is_empty_token(token));
+    ASSERT_NE(yy_input_error(), nullptr);
+    EXPECT_STREQ(yy_input_error(), "flex scanner push-back overflow");
+    EXPECT_EQ(yylex(), 0);
+    EXPECT_STREQ(yy_input_error(), "flex scanner push-back overflow");
+    FILE* next = stream_of("");
+    ASSERT_NE(next, nullptr);
+    yyrestart(next);
+    EXPECT_EQ(yy_input_error(), nullptr);
+    EXPECT_EQ(yylex(), 0);
+    EXPECT_EQ(yy_input_error(), nullptr);
+    std::fclose(next);
     std::fclose(in);
+    yyin = nullptr;
 }
 
 // ---- an interrupted read ----------------------------------------------------

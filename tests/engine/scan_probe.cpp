@@ -47,6 +47,10 @@ int main(int argc, char** argv) {
         std::printf("--\n");
         std::fflush(stdout);
     }
+    if (const char* error = yy_input_error()) {
+        std::fprintf(stderr, "%s\n", error);
+        return 1;
+    }
     std::printf("end: 0\n");
     return 0;
 }
