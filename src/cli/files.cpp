@@ -35,27 +35,40 @@ bool refuse(const std::string& name, const char* what) {
     return false;
 }
 
-// False, after a message, when an output that is a regular file is one of
-// the files read: the input first, then the matrix files, each against the
-// outputs in order. Without -o the output is standard output, which the
-// message calls by the file read.
+// Whether a file read is one that the run writes: a regular file that is an
+// output (the -o files, or standard output without them), whose text the run
+// would empty or grow as it reads it; or a FIFO or pipe that the run holds
+// open for writing (an -o file, or standard output, written or not), whose
+// end the run would never see. Terminals and devices such as /dev/null may
+// be both.
+bool run_writes(const NamedFile& output, bool is_standard_output, const struct stat& read) {
+    if (!same_file(output.status, read)) return false;
+    if (S_ISFIFO(output.status.st_mode)) return true;
+    return S_ISREG(output.status.st_mode) && (!is_standard_output || output_files.empty());
+}
+
+// The first output (an -o file in order, then standard output, named "")
+// that the run writes as file `read`, or null.
+const NamedFile* output_that_is(const struct stat& read) {
+    for (const NamedFile& o : output_files)
+        if (run_writes(o, false, read)) return &o;
+    static NamedFile standard_output;
+    if (fstat(STDOUT_FILENO, &standard_output.status) == 0 && run_writes(standard_output, true, read))
+        return &standard_output;
+    return nullptr;
+}
+
+// False, after a message, when a file read is one that the run writes: the
+// input first, then the matrix files. The message names the output, or for
+// standard output the file read.
 bool no_output_is_read(FILE* input, const std::string& input_name) {
-    const bool standard_output = output_files.empty();
-    std::vector<NamedFile> outputs = output_files;
     struct stat st;
-    if (standard_output && fstat(STDOUT_FILENO, &st) == 0) outputs.push_back({"", st});
-    // The first output that is the file `read`, or null.
-    auto output_that_is = [&](const struct stat& read) -> const NamedFile* {
-        for (const NamedFile& o : outputs)
-            if (S_ISREG(o.status.st_mode) && same_file(o.status, read)) return &o;
-        return nullptr;
-    };
     const NamedFile* o;
     if (fstat(fileno(input), &st) == 0 && (o = output_that_is(st)) != nullptr)
-        return refuse(standard_output ? input_name : o->name, "input file is output file");
+        return refuse(o->name.empty() ? input_name : o->name, "input file is output file");
     for (const NamedFile& m : matrix_files)
         if ((o = output_that_is(m.status)) != nullptr)
-            return refuse(standard_output ? m.name : o->name, "matrix file is output file");
+            return refuse(o->name.empty() ? m.name : o->name, "matrix file is output file");
     return true;
 }
 
@@ -105,9 +118,11 @@ FILE* open_input(const char* name) {
     return f;
 }
 
-void note_matrix_file(FILE* matrix, const char* name) {
+bool note_matrix_file(FILE* matrix, const char* name) {
     struct stat st;
-    if (fstat(fileno(matrix), &st) == 0) matrix_files.push_back({name, st});
+    if (fstat(fileno(matrix), &st) != 0) return true;
+    matrix_files.push_back({name, st});
+    return !S_ISFIFO(st.st_mode) || output_that_is(st) == nullptr;
 }
 
 void note_output_file(const char* name, const struct stat& st) { output_files.push_back({name, st}); }

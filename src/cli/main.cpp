@@ -118,7 +118,11 @@ int run(int argc, char** argv) {
                     FreeTknAux(tkn_aux);
                     tkn_aux = nullptr;
                 }
-                note_matrix_file(f, optarg);
+                if (!note_matrix_file(f, optarg)) {
+                    // Its own output: refused before the run, never read.
+                    std::fclose(f);
+                    break;
+                }
                 zzin = f;
                 matrix_file_name = optarg;
                 disambiguation_flag = 1;
