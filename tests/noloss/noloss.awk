@@ -82,11 +82,14 @@ function several_words(w) { return index(w, " ") > 0 || (index(w, "\"") > 0 && w
 # parts of a contraction and enclitic pronouns.
 function lower_case_word(w, t) { return w == "de" || w == "a" || w == "el" || substr(t, 1, 2) == "Re" }
 
+# 1 when a and b are the same letters, in either case.
+function same_letters(a, b) { return tolower(a) == tolower(b) }
+
 # How many bytes of the front of r the word w stands for; 0 when none.
 function fits(w, t, r) {
     if (w == "") return 0
     if (substr(r, 1, length(w)) == w) return length(w)
-    if (lower_case_word(w, t) && tolower(substr(r, 1, length(w))) == w) return length(w)
+    if (lower_case_word(w, t) && same_letters(substr(r, 1, length(w)), w)) return length(w)
     # "el" of a contraction: only its "l" is left of "del"/"al".
     if (w == "el" && (prev_word == "de" || prev_word == "a") && prev_in_chunk && tolower(substr(r, 1, 1)) == "l")
         return 1
@@ -96,7 +99,7 @@ function fits(w, t, r) {
 # 1 when r starts with a word of the next token.
 function next_fits(r,    k) {
     for (k = 1; k <= nna; k++)
-        if (nword[k] != "" && tolower(substr(r, 1, length(nword[k]))) == nword[k]) return 1
+        if (nword[k] != "" && same_letters(substr(r, 1, length(nword[k])), nword[k])) return 1
     return 0
 }
 
@@ -131,7 +134,7 @@ function consume_token(    k, best, bestn, bestc, c, n, cand) {
     if (dfr != "" && substr(tag[1], 1, 2) == "Re") {
         for (k = 1; k <= na; k++) {
             n = length(word[k])
-            if (tolower(substr(dfr, 1, n)) == word[k]) { dfr = substr(dfr, n + 1); note(k); return }
+            if (same_letters(substr(dfr, 1, n), word[k])) { dfr = substr(dfr, n + 1); note(k); return }
         }
     }
     if (dfr != "") { record_loss(dfr, compound_line, "deferred"); dfr = "" }
