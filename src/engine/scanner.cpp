@@ -195,7 +195,7 @@ void fill_hold() {
 // its last separator; all of them once the input has ended, or when they
 // are a run of kHoldRun bytes without one.
 int ready_bytes() {
-    if (rd.sep_end > rd.begin && !rd.ended) return rd.sep_end - rd.begin;
+    if (rd.sep_end > rd.begin) return rd.sep_end - rd.begin;
     if (rd.ended || rd.end - rd.begin >= kHoldRun) return rd.end - rd.begin;
     return 0;
 }
