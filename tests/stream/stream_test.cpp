@@ -2,7 +2,10 @@
 // pronouns and compound verbs come out, and the columns of the compounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -307,6 +310,54 @@ TEST_F(Stream, EncliticSlotsComeOutFromTheFirst) {
     EXPECT_EQ(DevolverCliticosActuales(&flag), first);
     EXPECT_EQ(flag, 0);
     // The records handed out are the stream's to release.
+}
+
+// A stream that gives its parts in turn, each at most to the end of one
+// read; a null part is a read that fails.
+struct Parts {
+    std::vector<const char*> parts;
+    size_t next = 0;
+    size_t offset = 0;  // into parts[next]
+};
+
+ssize_t read_part(void* cookie, char* buf, size_t size) {
+    Parts& p = *static_cast<Parts*>(cookie);
+    if (p.next == p.parts.size()) return 0;
+    const char* part = p.parts[p.next];
+    if (part == nullptr) {
+        ++p.next;
+        errno = EIO;
+        return -1;
+    }
+    const size_t n = std::min(size, std::strlen(part) - p.offset);
+    std::memcpy(buf, part + p.offset, n);
+    p.offset += n;
+    if (part[p.offset] == '\0') {
+        ++p.next;
+        p.offset = 0;
+    }
+    return static_cast<ssize_t>(n);
+}
+
+// A read that fails ends the input for good, though the stream would give
+// more after it: the haber form held back for a participle comes out, and
+// no word of what follows.
+TEST_F(Stream, AFailedReadEndsTheInputForGood) {
+    Parts parts{{"yo he\n", nullptr, "cantado casa\n"}};
+    FILE* f = fopencookie(&parts, "r", {read_part, nullptr, nullptr, nullptr});
+    ASSERT_NE(f, nullptr);
+    yyrestart(f);
+    std::vector<std::string> words;
+    while (vek_lex_object* r = yytarsellex()) {
+        words.push_back(*get_word_token(r));
+        reset_token(r);
+    }
+    EXPECT_EQ(words, (std::vector<std::string>{"yo", "he"}));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(yytarsellex(), nullptr) << "call " << i << " after the end";
+    ASSERT_NE(yy_input_error(), nullptr);
+    EXPECT_STREQ(yy_input_error(), "input in flex scanner failed");
+    std::fclose(f);
+    yyin = nullptr;
 }
 
 }  // namespace
