@@ -310,7 +310,7 @@ class ScannerDeathTest : public RecordsTest {};
 TEST_F(RecordsTest, PushBackOverflowEndsTheInput) {
     // Every "x" of the rule set gives back "xx": the pushed-back text grows
     // until no room is left in front of it. The input ends there, for good,
-    // with the message; a restart forgets it.
+    // with the message; a restart or a reset forgets it.
     FILE* in = stream_of("x\n");
     ASSERT_NE(in, nullptr);
     yy_tables = find_rule_tables("pushback");
@@ -325,6 +325,16 @@ TEST_F(RecordsTest, PushBackOverflowEndsTheInput) {
     FILE* next = stream_of("");
     ASSERT_NE(next, nullptr);
     yyrestart(next);
+    EXPECT_EQ(yy_input_error(), nullptr);
+    EXPECT_EQ(yylex(), 0);
+    EXPECT_EQ(yy_input_error(), nullptr);
+    // So does a reset of the scanner.
+    std::rewind(in);
+    yyrestart(in);
+    EXPECT_EQ(yylex(), 0);
+    ASSERT_NE(yy_input_error(), nullptr);
+    yyin = next;
+    yy_reset_scanner();
     EXPECT_EQ(yy_input_error(), nullptr);
     EXPECT_EQ(yylex(), 0);
     EXPECT_EQ(yy_input_error(), nullptr);
