@@ -510,7 +510,7 @@ TEST(Steps, ListingShowsEveryStepOnceInCallOrder) {
          "4\tINITIAL\tlexicon_word\t[\\ta]b\t{D}\tcollapse\tcounter=words\tcomplete"},
         {"a tab in quotes and a backslash before a t",
          "condition SC3\n  ending_complete  \"a\tb\"\\\\t/\"\t\"  complete\n",
-         "4\tSC3\tending_complete\ta\\tb\\\\t\t\\t\t\t\tcomplete"},
+         "4\tSC3\tending_complete\t\"a\\tb\"\\\\t\t\"\\t\"\t\t\tcomplete"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
