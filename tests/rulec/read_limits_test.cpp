@@ -17,6 +17,7 @@
 #include "memory_files.h"
 #include "rulec/build.h"
 #include "rulec/limits.h"
+#include "rulec/listing.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's allocator, which keeps its own count of what it gave.
@@ -141,6 +142,32 @@ TEST(ReadLimits, WhatIsHeldUpToItsLimit) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   last + ": rule data too large: with the rows before it, the rules hold more than " +
                       std::to_string(held - 1) + " bytes\n");
+    }
+}
+
+// What --list prints of the rules, at its limit and one byte below it: what
+// the reader charges is what the listing's lines take, and the rule whose
+// line passes the limit, the last, is refused at its line.
+TEST(ReadLimits, WhatIsListedUpToItsLimit) {
+    for (const Shape& s : shapes()) {
+        SCOPED_TRACE(s.name);
+        const std::map<std::string, std::string> files = {{"r/index", s.index}, {"r/b.rules", s.block}};
+        rulec::RuleFile rf;
+        ASSERT_TRUE(rulec::read_rule_file("r/index", &rf, memory_loader(files)));
+        if (rf.rules.size() <= 2) continue;  // no rule but those of the frame
+        uint64_t listed = 0;
+        for (const rulec::Rule& r : rf.rules) listed += rulec::listing_line(r, rf).size() + 1;
+        EXPECT_EQ(rf.listing_bytes, listed);
+        rulec::ReadLimits limits;
+        limits.listing_bytes = listed;
+        EXPECT_TRUE(rulec::read_rule_file("r/index", &rf, memory_loader(files), limits));
+        limits.listing_bytes = listed - 1;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(rulec::read_rule_file("r/index", &rf, memory_loader(files), limits));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  last_line("r/b.rules", s.block) +
+                      ": listing too large: with the rules before it, the lines of --list take more than " +
+                      std::to_string(listed - 1) + " bytes\n");
     }
 }
 

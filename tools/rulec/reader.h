@@ -44,6 +44,10 @@ public:
     // stopping the reading, when what the rows hold would pass the limit
     // (then the row's record is not kept, nor charged).
     bool hold(const std::string& file, int line, size_t bytes);
+    // Charges the line that --list prints of the rule, numbered; false,
+    // stopping the reading, when the lines of the rules would pass the
+    // limit (then the rule is not kept, nor charged).
+    bool list(const Rule& r);
 
     // Whether a line (trimmed) holds no control byte but tabs, reporting
     // the first: no row of the format holds one, and one inside a field
@@ -66,6 +70,11 @@ public:
     void start_totals() { totals_ = FileTotals(rf_->conditions.size()); }
 
 private:
+    // Adds `amount` to `total` when that keeps it within `limit`; otherwise
+    // reports "WHAT more than LIMIT bytes" at file:line and stops the reading.
+    bool charge(uint64_t* total, uint64_t limit, uint64_t amount, const std::string& file, int line,
+                const char* what);
+
     RuleFile* rf_;
     const FileLoader& load_;
     const ReadLimits limits_;

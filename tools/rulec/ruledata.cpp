@@ -11,6 +11,7 @@
 
 #include "lines.h"
 #include "limits.h"
+#include "listing.h"
 #include "names.h"
 #include "program.h"
 #include "reader.h"
@@ -102,16 +103,26 @@ void ReadContext::report(const std::string& where, const std::string& msg) {
     std::fprintf(stderr, "%s: %s\n", where.c_str(), msg.c_str());
 }
 
-bool ReadContext::hold(const std::string& file, int line, size_t bytes) {
-    if (bytes <= limits_.held_bytes - rf_->held_bytes) {
-        rf_->held_bytes += bytes;
+bool ReadContext::charge(uint64_t* total, uint64_t limit, uint64_t amount, const std::string& file, int line,
+                         const char* what) {
+    if (amount <= limit - *total) {
+        *total += amount;
         return true;
     }
-    // The record is not kept.
-    error(file, line, "rule data too large: with the rows before it, the rules hold more than " +
-                          std::to_string(limits_.held_bytes) + " bytes");
+    error(file, line, std::string(what) + " more than " + std::to_string(limit) + " bytes");
     stopped_ = true;
     return false;
+}
+
+bool ReadContext::hold(const std::string& file, int line, size_t bytes) {
+    // Past the limit, the record is not kept.
+    return charge(&rf_->held_bytes, limits_.held_bytes, bytes, file, line,
+                  "rule data too large: with the rows before it, the rules hold");
+}
+
+bool ReadContext::list(const Rule& r) {
+    return charge(&rf_->listing_bytes, limits_.listing_bytes, listing_bytes(r, *rf_), *r.file, r.line,
+                  "listing too large: with the rules before it, the lines of --list take");
 }
 
 bool ReadContext::plain_line(const std::string& file, int line, const std::string& t) {

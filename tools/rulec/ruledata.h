@@ -172,6 +172,8 @@ struct RuleFile {
     int gate_line = 0;
     // What the reader charged for the records it made (held.h).
     uint64_t held_bytes = 0;
+    // What it charged for the lines that --list prints of the rules.
+    uint64_t listing_bytes = 0;
 };
 
 const char* kind_name(int kind);
