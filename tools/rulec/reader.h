@@ -19,15 +19,16 @@ int kind_by_name(const std::string& s);
 
 class ReadContext {
 public:
-    ReadContext(RuleFile* rf, const FileLoader& load, const ReadLimits& limits)
-        : rf_(rf), load_(load), limits_(limits) {}
+    ReadContext(RuleFile* rf, const FileLoader& load, const ReadLimits& limits, ErrorReport& errors)
+        : rf_(rf), load_(load), limits_(limits), errors_(errors) {}
 
     RuleFile& rules() { return *rf_; }
     const RuleFile& rules() const { return *rf_; }
 
-    // "file:line: message" on standard error; the reading has failed. The
-    // error past the limit of the errors is reported as that, and stops
-    // the reading; once it has stopped, no more is reported.
+    // "file:line: message" on standard error, through the run's
+    // ErrorReport; the reading has failed. The error past the limit of the
+    // errors is reported as that, and stops the reading; once it has
+    // stopped, no more is reported.
     void error(const std::string& file, int line, const std::string& msg);
     // The same for a message at `where` ("file:line", or a file's path
     // alone): every error of the reading, a file that cannot be had among
@@ -78,9 +79,9 @@ private:
     RuleFile* rf_;
     const FileLoader& load_;
     const ReadLimits limits_;
+    ErrorReport& errors_;
     bool failed_ = false;
     bool stopped_ = false;
-    int errors_ = 0;
     FileTotals totals_{0};
     uint64_t read_bytes_ = 0;
 };
