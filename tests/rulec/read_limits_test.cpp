@@ -251,20 +251,23 @@ TEST(ReadLimits, TheErrorsUpToTheirLimit) {
 }
 
 // A file that cannot be had is an error as any other: the reading stops
-// at the one past the limit, with no line to name.
+// at the one past the limit, with no line to name, and no file after it is
+// asked for.
 TEST(ReadLimits, FilesThatCannotBeHadCountAsErrors) {
     const std::map<std::string, std::string> files = {
         {"r/index", "conditions INITIAL FINISH_WORD DISCARD_ANALYSIS\n" + numbered("block m", ".rules 0\n", 5)}};
     rulec::ReadLimits limits;
     limits.errors = 3;
     rulec::RuleFile rf;
+    std::vector<std::string> asked;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(rulec::read_rule_file("r/index", &rf, memory_loader(files), limits));
+    EXPECT_FALSE(rulec::read_rule_file("r/index", &rf, memory_loader(files, &asked), limits));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "r/m0.rules: cannot open the block file: No such file or directory\n"
               "r/m1.rules: cannot open the block file: No such file or directory\n"
               "r/m2.rules: cannot open the block file: No such file or directory\n"
               "r/m3.rules: too many errors (more than 3): the reading stops here\n");
+    EXPECT_EQ(asked, (std::vector<std::string>{"r/index", "r/m0.rules", "r/m1.rules", "r/m2.rules", "r/m3.rules"}));
 }
 
 // A family's 'do' line is checked once for all of its entries: a fault of

@@ -17,9 +17,9 @@
 #include "build.h"
 #include "cleanup/created_files.h"
 #include "emit.h"
+#include "limits.h"
 #include "listing.h"
 #include "names.h"
-#include "limits.h"
 #include "output.h"
 #include "ruledata.h"
 
@@ -69,9 +69,9 @@ bool check_counts(const RuleFile& rf, bool print, ErrorReport& errors) {
         }
         if (print) std::printf("%-45s %8d %8d  %s\n", b.file.c_str(), b.rule_count, b.expected, status);
         if (!print && std::strcmp(status, "MISMATCH") == 0)
-            errors.report(rf.index + ":" + std::to_string(b.line), b.file + " holds " + std::to_string(b.rule_count) +
-                                                                    " rules, the index says " +
-                                                                    std::to_string(b.expected));
+            errors.report(rf.index + ":" + std::to_string(b.line),
+                          b.file + " holds " + std::to_string(b.rule_count) + " rules, the index says " +
+                              std::to_string(b.expected));
         if (!print && b.past_line > 0)
             errors.report(b.path + ":" + std::to_string(b.past_line),
                           "a rule past the " + std::to_string(b.expected) + " that the index gives the block (" +
