@@ -70,6 +70,7 @@
 #include "reference_matcher.h"
 #include "rulec/build.h"
 #include "rulec/limits.h"
+#include "rulec/listing.h"
 #include "rulec/ruledata.h"
 #include "rules_input.h"
 
@@ -291,13 +292,15 @@ double cpu_seconds() {
 
 // The share of the compiler's limits that a rule file takes (see
 // kSlowdown): the `bytes` of the files read, what the reader's records hold
-// as it charged them, the rules that it kept, and the automaton (none when
-// the reading failed; one that passed kAutomaton took its moves and states
-// at most). The compiler keeps every one of these within its limit, so a
+// as it charged them, the rules that it kept and the lines that --list
+// prints of them, and the automaton (none when the reading failed; one that
+// passed kAutomaton took its moves and states at most). The compiler keeps
+// every one of these within its limit, so a
 // count past its limit is a finding of its own: a limit not kept.
 double limits_share(size_t bytes, const rulec::RuleFile& rf, const rulec::BuiltTables* built, bool built_ok) {
-    uint64_t nodes = 0, moves = rf.conditions.size(), steps = 0, text_bytes = 0;
+    uint64_t nodes = 0, moves = rf.conditions.size(), steps = 0, text_bytes = 0, listed = 0;
     for (const rulec::Rule& r : rf.rules) {
+        listed += rulec::listing_bytes(r, rf);
         const rulec::Measure trail = rulec::measure(r.pattern.trail());
         const rulec::RuleShape shape =
             rulec::RuleShape::of(r, rf, rulec::measure(r.pattern.head), r.pattern.has_trail() ? &trail : nullptr);
@@ -319,6 +322,7 @@ double limits_share(size_t bytes, const rulec::RuleFile& rf, const rulec::BuiltT
     } counts[] = {
         {"bytes of the files read", static_cast<double>(bytes), static_cast<double>(read.file_bytes)},
         {"bytes that the records hold", static_cast<double>(rf.held_bytes), static_cast<double>(read.held_bytes)},
+        {"bytes of the listing", static_cast<double>(listed), static_cast<double>(read.listing_bytes)},
         {"parts of the patterns", static_cast<double>(nodes), static_cast<double>(rulec::kMaxPatternNodes)},
         {"steps of the actions", static_cast<double>(steps), static_cast<double>(rulec::kMaxFileSteps)},
         {"bytes of the actions' texts", static_cast<double>(text_bytes), static_cast<double>(rulec::kMaxFileTextBytes)},

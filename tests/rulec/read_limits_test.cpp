@@ -17,6 +17,7 @@
 #include "memory_files.h"
 #include "rulec/build.h"
 #include "rulec/limits.h"
+#include "rulec/listing.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's allocator, which keeps its own count of what it gave.
@@ -144,6 +145,32 @@ TEST(ReadLimits, WhatIsHeldUpToItsLimit) {
     }
 }
 
+// What --list prints of the rules, at its limit and one byte below it: what
+// the reader charges is what the listing's lines take, and the rule whose
+// line passes the limit, the last, is refused at its line.
+TEST(ReadLimits, WhatIsListedUpToItsLimit) {
+    for (const Shape& s : shapes()) {
+        SCOPED_TRACE(s.name);
+        const std::map<std::string, std::string> files = {{"r/index", s.index}, {"r/b.rules", s.block}};
+        rulec::RuleFile rf;
+        ASSERT_TRUE(rulec::read_rule_file("r/index", &rf, memory_loader(files)));
+        if (rf.rules.size() <= 2) continue;  // no rule but those of the frame
+        uint64_t listed = 0;
+        for (const rulec::Rule& r : rf.rules) listed += rulec::listing_line(r, rf).size() + 1;
+        EXPECT_EQ(rf.listing_bytes, listed);
+        rulec::ReadLimits limits;
+        limits.listing_bytes = listed;
+        EXPECT_TRUE(rulec::read_rule_file("r/index", &rf, memory_loader(files), limits));
+        limits.listing_bytes = listed - 1;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(rulec::read_rule_file("r/index", &rf, memory_loader(files), limits));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  last_line("r/b.rules", s.block) +
+                      ": listing too large: with the rules before it, the lines of --list take more than " +
+                      std::to_string(listed - 1) + " bytes\n");
+    }
+}
+
 // The files read together, at their limit and one byte below it: the file
 // that would pass it is refused, naming the limit.
 TEST(ReadLimits, TheFilesReadUpToTheirLimit) {
@@ -224,20 +251,23 @@ TEST(ReadLimits, TheErrorsUpToTheirLimit) {
 }
 
 // A file that cannot be had is an error as any other: the reading stops
-// at the one past the limit, with no line to name.
+// at the one past the limit, with no line to name, and no file after it is
+// asked for.
 TEST(ReadLimits, FilesThatCannotBeHadCountAsErrors) {
     const std::map<std::string, std::string> files = {
         {"r/index", "conditions INITIAL FINISH_WORD DISCARD_ANALYSIS\n" + numbered("block m", ".rules 0\n", 5)}};
     rulec::ReadLimits limits;
     limits.errors = 3;
     rulec::RuleFile rf;
+    std::vector<std::string> asked;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(rulec::read_rule_file("r/index", &rf, memory_loader(files), limits));
+    EXPECT_FALSE(rulec::read_rule_file("r/index", &rf, memory_loader(files, &asked), limits));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "r/m0.rules: cannot open the block file: No such file or directory\n"
               "r/m1.rules: cannot open the block file: No such file or directory\n"
               "r/m2.rules: cannot open the block file: No such file or directory\n"
               "r/m3.rules: too many errors (more than 3): the reading stops here\n");
+    EXPECT_EQ(asked, (std::vector<std::string>{"r/index", "r/m0.rules", "r/m1.rules", "r/m2.rules", "r/m3.rules"}));
 }
 
 // A family's 'do' line is checked once for all of its entries: a fault of

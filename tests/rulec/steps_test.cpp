@@ -508,9 +508,13 @@ TEST(Steps, ListingShowsEveryStepOnceInCallOrder) {
          "4\tINITIAL\tlexicon_multiword\tde\\tacuerdo\t{D}\tcollapse\tcounter=words\tcomplete"},
         {"a tab in a class", family("lexicon_word", "[\ta]b"),
          "4\tINITIAL\tlexicon_word\t[\\ta]b\t{D}\tcollapse\tcounter=words\tcomplete"},
+        {"lengths of many digits, as numbers",
+         "pronoun le word=last(003)\ncondition SC3\n"
+         "  enclitic  ab/{D}  pronoun=le@2 word=last(0000000000007) clit3.word=last(012) complete\n",
+         "4\tSC3\tenclitic\tab\t{D}\t\tcounter=2,clit2.word=last(3),word=last(7),clit3.word=last(12)\tcomplete"},
         {"a tab in quotes and a backslash before a t",
          "condition SC3\n  ending_complete  \"a\tb\"\\\\t/\"\t\"  complete\n",
-         "4\tSC3\tending_complete\ta\\tb\\\\t\t\\t\t\t\tcomplete"},
+         "4\tSC3\tending_complete\t\"a\\tb\"\\\\t\t\"\\t\"\t\t\tcomplete"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

@@ -148,9 +148,9 @@ private:
         }
         const bool own_context = r.pattern.has_trail();
         if (!own_context && src.shared_trail) r.pattern.context = src.shared_trail->context;
-        if (!ctx_.hold(*r.file, r.line, held_rule(r, own_context) + held)) return;
         r.number = static_cast<int>(rf_.rules.size()) + 1;
         r.block = static_cast<int>(rf_.blocks.size()) - 1;
+        if (!ctx_.list(r) || !ctx_.hold(*r.file, r.line, held_rule(r, own_context) + held)) return;
         rf_.rules.push_back(std::move(r));
     }
 

@@ -64,10 +64,15 @@ constexpr uint64_t kMaxFileTextBytes = 16000000;
 //   patterns and steps, the lists that rules share (charged once), the
 //   pronouns, the blocks and the conditions. The build that follows takes
 //   memory in proportion to these and to the automaton's states;
+// - the bytes that `rulec --list` prints of its rules: each rule's line is
+//   charged as the rule is read (listing.h), texts that it repeats from what
+//   it shares (its condition's name, a family's trailing context and steps)
+//   counted for each rule that shows them;
 // - the errors it reports: after that many, the next one stops the reading.
 struct ReadLimits {
     uint64_t file_bytes = 64ull << 20;
     uint64_t held_bytes = 256ull << 20;
+    uint64_t listing_bytes = 256ull << 20;
     int errors = 100;
 };
 

@@ -4,6 +4,8 @@
 // lines.
 #include "listing.h"
 
+#include <string_view>
+
 #include "token/labels.h"
 #include "token/token.h"
 
@@ -93,6 +95,8 @@ std::string step_text(const Step& s, int pronoun) {
         case Step::LEMMA: return rec_prefix(rec) + "lemma=" + lemma_value(s);
         case Step::WORD_LITERAL: return rec_prefix(rec) + "word=" + quoted(s.text);
         case Step::UNPUT: return "unput=" + quoted(s.text);
+        // Its length as a number, however many digits wrote it.
+        case Step::WORD_LAST: return rec_prefix(rec) + "word=last(" + std::to_string(s.value) + ")";
         case Step::PRONOUN: {
             // What the step sets on the verb column, then the pronoun's
             // steps on its record.
@@ -140,13 +144,39 @@ std::string end_text(const Rule& r, const RuleFile& rf) {
     return "";
 }
 
+namespace {
+
+// Hands each column of the rule's line to `column`, in order.
+template <typename Column>
+void for_each_column(const Rule& r, const RuleFile& rf, Column column) {
+    column(std::to_string(r.number));
+    column(rf.conditions[r.condition]);
+    column(kind_name(r.kind));
+    column(r.pattern.head_text);
+    column(r.pattern.trail_text());
+    column(lemma_text(r));
+    column(constants_text(r, rf));
+    column(end_text(r, rf));
+}
+
+}  // namespace
+
 std::string listing_line(const Rule& r, const RuleFile& rf) {
-    std::string line = std::to_string(r.number);
-    for (const std::string& column :
-         {rf.conditions[r.condition], std::string(kind_name(r.kind)), r.pattern.head_text, r.pattern.trail_text(),
-          lemma_text(r), constants_text(r, rf), end_text(r, rf)})
-        line += '\t' + column;
+    std::string line;
+    bool first = true;
+    for_each_column(r, rf, [&](std::string_view column) {
+        if (!first) line += '\t';
+        first = false;
+        line += column;
+    });
     return line;
+}
+
+size_t listing_bytes(const Rule& r, const RuleFile& rf) {
+    // A tab after each column but the last, and the line feed after it.
+    size_t bytes = 0;
+    for_each_column(r, rf, [&](std::string_view column) { bytes += column.size() + 1; });
+    return bytes;
 }
 
 }  // namespace rulec

@@ -2,6 +2,7 @@
 // (rules/README.md, The listing).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "ruledata.h"
@@ -12,5 +13,8 @@ namespace rulec {
 // kind, head, trailing context, lemma, the other steps, end. No byte of it
 // is a tab or a line feed but those between its columns.
 std::string listing_line(const Rule& r, const RuleFile& rf);
+// The bytes of that line with its line feed: what --list prints of the
+// rule, as the reader charges it (ReadLimits::listing_bytes).
+size_t listing_bytes(const Rule& r, const RuleFile& rf);
 
 }  // namespace rulec

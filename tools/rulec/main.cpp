@@ -17,6 +17,7 @@
 #include "build.h"
 #include "cleanup/created_files.h"
 #include "emit.h"
+#include "limits.h"
 #include "listing.h"
 #include "names.h"
 #include "output.h"
@@ -42,9 +43,10 @@ void usage(std::FILE* to) {
         to);
 }
 
-// The counts against the index. Prints the table when asked; returns false
-// on a mismatch.
-bool check_counts(const RuleFile& rf, bool print) {
+// The counts against the index. Prints the table when asked, and otherwise
+// reports each mismatch through `errors`, the reader's; returns false on a
+// mismatch.
+bool check_counts(const RuleFile& rf, bool print, ErrorReport& errors) {
     bool ok = true;
     bool all_complete = true;
     if (print) std::printf("%-45s %8s %8s  %s\n", "block", "rules", "expected", "status");
@@ -67,11 +69,13 @@ bool check_counts(const RuleFile& rf, bool print) {
         }
         if (print) std::printf("%-45s %8d %8d  %s\n", b.file.c_str(), b.rule_count, b.expected, status);
         if (!print && std::strcmp(status, "MISMATCH") == 0)
-            std::fprintf(stderr, "%s:%d: %s holds %d rules, the index says %d\n", rf.index.c_str(), b.line,
-                         b.file.c_str(), b.rule_count, b.expected);
+            errors.report(rf.index + ":" + std::to_string(b.line),
+                          b.file + " holds " + std::to_string(b.rule_count) + " rules, the index says " +
+                              std::to_string(b.expected));
         if (!print && b.past_line > 0)
-            std::fprintf(stderr, "%s:%d: a rule past the %d that the index gives the block (%s:%d)\n",
-                         b.path.c_str(), b.past_line, b.expected, rf.index.c_str(), b.line);
+            errors.report(b.path + ":" + std::to_string(b.past_line),
+                          "a rule past the " + std::to_string(b.expected) + " that the index gives the block (" +
+                              rf.index + ":" + std::to_string(b.line) + ")");
     }
     std::map<std::string, int> kinds;
     int gate = 0;
@@ -89,8 +93,8 @@ bool check_counts(const RuleFile& rf, bool print) {
             mark = "  MISMATCH";
             ok = false;
             if (!print)
-                std::fprintf(stderr, "%s:%d: %d %s rules, the index says %d\n", rf.index.c_str(),
-                             rf.expected_kind_lines.at(n), kinds[n], n.c_str(), expected);
+                errors.report(rf.index + ":" + std::to_string(rf.expected_kind_lines.at(n)),
+                              std::to_string(kinds[n]) + " " + n + " rules, the index says " + std::to_string(expected));
         }
         if (print) std::printf("%-20s %8d %8d%s\n", n.c_str(), kinds[n], expected, mark);
     }
@@ -99,8 +103,8 @@ bool check_counts(const RuleFile& rf, bool print) {
         mark = "  MISMATCH";
         ok = false;
         if (!print)
-            std::fprintf(stderr, "%s:%d: %d gated rules, the index says %d\n", rf.index.c_str(), rf.gate_line, gate,
-                         rf.expected_gate);
+            errors.report(rf.index + ":" + std::to_string(rf.gate_line),
+                          std::to_string(gate) + " gated rules, the index says " + std::to_string(rf.expected_gate));
     }
     if (print) {
         std::printf("%-20s %8d %8d%s\n", "gate", gate, rf.expected_gate, mark);
@@ -249,7 +253,9 @@ int run(int argc, char** argv) {
         read.emplace_back(path, read.empty() ? "rule index" : "block file");
         return load_file(path, max_bytes, contents, report);
     };
-    if (!read_rule_file(index, &rf, load)) return 1;
+    const ReadLimits limits;
+    ErrorReport errors(limits.errors);
+    if (!read_rule_file(index, &rf, load, limits, errors)) return 1;
     if (has_output) {
         std::string clash = output_clash(output, read);
         if (!clash.empty()) {
@@ -258,7 +264,7 @@ int run(int argc, char** argv) {
         }
     }
     if (list) list_rules(rf);
-    bool counts_ok = check_counts(rf, stats);
+    bool counts_ok = check_counts(rf, stats, errors);
     if (!counts_ok && !stats) return 1;
 
     // The tables are built, and every check of theirs made, also when none

@@ -4,8 +4,8 @@
 #include "pattern.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
+#include <string_view>
 
 #include "token/separators.h"
 
@@ -41,6 +41,100 @@ ByteSet byte_folded(unsigned char c) {
     if (c >= 'a' && c <= 'z') s.set(c - 'a' + 'A');
     if (c >= 'A' && c <= 'Z') s.set(c - 'A' + 'a');
     return s;
+}
+
+// The byte that the escape \e stands for: \t and \n a tab and a line feed,
+// any other the byte e itself.
+unsigned char escaped_byte(char e) { return static_cast<unsigned char>(e == 't' ? '\t' : e == 'n' ? '\n' : e); }
+
+// What a listing shows of a pattern is a pattern that reads back as the same
+// tree. Each byte is written so that it stands for itself where it is shown:
+// a letter in lower case (it matches either case, as the upper case does), a
+// tab, a line feed and a backslash as \t, \n and \\ (so that no tab or line
+// feed parts the listing's columns or lines), and a byte that would be read
+// as more than a byte there behind a backslash. The rest of the pattern, its
+// operators, groups, named sets and the blanks of a multi-word pattern, is
+// shown as written.
+bool is_upper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+char lower(unsigned char c) { return static_cast<char>(is_upper(c) ? c - 'A' + 'a' : c); }
+
+// A tab, a line feed or a backslash as its escape; false for any other byte.
+bool show_control(std::string* out, unsigned char c) {
+    const char* shown = c == '\t' ? "\\t" : c == '\n' ? "\\n" : c == '\\' ? "\\\\" : nullptr;
+    if (shown) *out += shown;
+    return shown != nullptr;
+}
+
+// A byte outside classes: in a quoted literal only its closing quote needs
+// an escape; outside one, every byte that the parser reads as an operator,
+// a set, a group, a literal's quote, the trailing context's '/' or the
+// blank of a multi-word pattern.
+void show_literal(std::string* out, unsigned char c, bool quoted) {
+    if (show_control(out, c)) return;
+    const std::string_view special = quoted ? "\"" : "\"()*+./?[]{}| ";
+    if (special.find(static_cast<char>(c)) != std::string_view::npos) *out += '\\';
+    *out += lower(c);
+}
+
+// A byte of a class, `lo` for the first of a member and `hi` for the end of
+// a range. A ']' closes the class but as its first byte, a '^' there negates
+// it, and a '-' after a member of one byte makes a range of the two, but as
+// the class's last byte.
+struct ClassByte {
+    bool first = false;      // the class's first byte, after any '^'
+    bool negated = false;    // of a class that starts with '^'
+    bool after_byte = false; // right after a member of one byte
+    bool last = false;       // the class's last byte
+};
+void show_class_byte(std::string* out, unsigned char c, bool fold, const ClassByte& at) {
+    if (show_control(out, c)) return;
+    const bool escape = (c == ']' && !at.first) || (c == '^' && at.first && !at.negated) ||
+                        (c == '-' && at.after_byte && !at.last);
+    if (escape) *out += '\\';
+    *out += fold ? lower(c) : static_cast<char>(c);
+}
+
+// The class whose text runs from the '[' at `open` to the ']' at `close`,
+// member by member: each byte, or range of bytes, as it reads back where
+// it is shown. A letter alone is shown in lower case, and so are the ends
+// of a range of letters of one case, which holds the other case's too; the
+// ends of any other range are shown as they are ("[A-z]" holds the bytes
+// between the cases, "[a-z]" does not).
+void show_class(std::string* out, const std::string& s, size_t open, size_t close) {
+    size_t i = open + 1;
+    ClassByte at;
+    at.negated = i < close && s[i] == '^';
+    *out += at.negated ? "[^" : "[";
+    if (at.negated) ++i;
+    // The next byte of the class's text: an escape (whole before `close`,
+    // as class_end reads it) or the byte itself.
+    auto next_byte = [&]() {
+        const bool escape = s[i] == '\\';
+        i += escape ? 2 : 1;
+        return escape ? escaped_byte(s[i - 1]) : static_cast<unsigned char>(s[i - 1]);
+    };
+    at.first = true;
+    while (i < close) {
+        const unsigned char lo = next_byte();
+        const bool range = i + 1 < close && s[i] == '-';
+        if (!range) {
+            at.last = i == close;
+            show_class_byte(out, lo, true, at);
+        } else {
+            ++i;
+            const unsigned char hi = next_byte();
+            const bool fold = is_upper(lo) && is_upper(hi);
+            at.last = false;
+            show_class_byte(out, lo, fold, at);
+            *out += '-';
+            at.first = at.after_byte = false;
+            at.last = i == close;
+            show_class_byte(out, hi, fold, at);
+        }
+        at.first = false;
+        at.after_byte = !range;
+    }
+    *out += ']';
 }
 
 // The ']' that closes the class opened by the '[' at `open`, or npos. A ']'
@@ -266,9 +360,8 @@ private:
                 fail("a backslash at the end");
                 return false;
             }
-            char e = s_[pos_ + 1];
+            *c = escaped_byte(s_[pos_ + 1]);
             pos_ += 2;
-            *c = static_cast<unsigned char>(e == 't' ? '\t' : e == 'n' ? '\n' : e);
             show_byte(*c);
             return true;
         }
@@ -277,20 +370,8 @@ private:
         return true;
     }
 
-    // A byte in the text that a listing shows: in lower case, and a tab, a
-    // line feed and so a backslash as \t, \n and \\, which part no column
-    // or line of the listing and read as one byte each.
-    void show_byte(unsigned char c) {
-        if (c == '\t') {
-            *disp_ += "\\t";
-        } else if (c == '\n') {
-            *disp_ += "\\n";
-        } else if (c == '\\') {
-            *disp_ += "\\\\";
-        } else {
-            *disp_ += static_cast<char>(std::tolower(c));
-        }
-    }
+    // A byte read outside a class, in the text that a listing shows.
+    void show_byte(unsigned char c) { show_literal(disp_, c, quoted_); }
 
     // The parser recurses once per open group, through parse_alt,
     // parse_cat, parse_repeat and this; parse_atom, with the larger frame,
@@ -342,17 +423,22 @@ private:
                 return b_->set(set_any());
             case '"': {
                 ++pos_;
+                // Shown in its quotes, which a repeat after it applies to whole.
+                *disp_ += '"';
+                quoted_ = true;
                 typename Builder::Seq items;
                 while (!at_end() && s_[pos_] != '"') {
                     unsigned char b;
                     if (!read_byte(&b)) break;
                     b_->push_cat(&items, b_->set(byte_folded(b)));
                 }
+                quoted_ = false;
                 if (at_end()) {
                     fail("missing closing '\"'");
                     return b_->empty();
                 }
                 ++pos_;
+                *disp_ += '"';
                 return checked(b_->cat(&items));
             }
             case ' ':
@@ -372,7 +458,7 @@ private:
                 ++pos_;
                 return b_->empty();
             default: {
-                unsigned char b;
+                unsigned char b = 0;  // none after a backslash at the end
                 read_byte(&b);
                 return b_->set(byte_folded(b));
             }
@@ -410,16 +496,7 @@ private:
             return b_->empty();
         }
         pos_ = close + 1;
-        // A class is shown as written, its escapes too; only a tab or a line
-        // feed written as itself is shown as its escape.
-        for (size_t i = start; i < pos_; ++i) {
-            const unsigned char b = static_cast<unsigned char>(s_[i]);
-            if (b == '\t' || b == '\n') {
-                show_byte(b);
-            } else {
-                *disp_ += static_cast<char>(std::tolower(b));
-            }
-        }
+        if (ok_) show_class(disp_, s_, start, close);
         if (negate) set.flip();
         return b_->set(set);
     }
@@ -428,6 +505,7 @@ private:
     bool blank_sep_;
     Builder* b_;
     std::string* disp_;
+    bool quoted_ = false;  // reading a quoted literal
     size_t pos_ = 0;
     int groups_ = 0;  // groups open at pos_
     bool ok_ = true;

@@ -31,8 +31,9 @@ struct Regex {
     bool empty() const { return root < 0 || nodes[root].kind == PatNode::EMPTY; }
 };
 
-// A trailing context: its tree and its text as a listing shows it. The
-// entries of a family share its trailing context, held once.
+// A trailing context: its tree and its text as a listing shows it (as
+// Pattern's head). The entries of a family share its trailing context, held
+// once.
 struct TrailingContext {
     Regex tree;
     std::string text;
@@ -40,7 +41,9 @@ struct TrailingContext {
 
 struct Pattern {
     Regex head;
-    std::string head_text;  // as a listing shows it
+    // As a listing shows it: a pattern that reads back as the same tree,
+    // however the rule wrote it (pattern.cpp, show_literal and show_class).
+    std::string head_text;
     std::shared_ptr<const TrailingContext> context;  // none when null
 
     bool has_trail() const { return context != nullptr; }

@@ -19,15 +19,16 @@ int kind_by_name(const std::string& s);
 
 class ReadContext {
 public:
-    ReadContext(RuleFile* rf, const FileLoader& load, const ReadLimits& limits)
-        : rf_(rf), load_(load), limits_(limits) {}
+    ReadContext(RuleFile* rf, const FileLoader& load, const ReadLimits& limits, ErrorReport& errors)
+        : rf_(rf), load_(load), limits_(limits), errors_(errors) {}
 
     RuleFile& rules() { return *rf_; }
     const RuleFile& rules() const { return *rf_; }
 
-    // "file:line: message" on standard error; the reading has failed. The
-    // error past the limit of the errors is reported as that, and stops
-    // the reading; once it has stopped, no more is reported.
+    // "file:line: message" on standard error, through the run's
+    // ErrorReport; the reading has failed. The error past the limit of the
+    // errors is reported as that, and stops the reading; once it has
+    // stopped, no more is reported.
     void error(const std::string& file, int line, const std::string& msg);
     // The same for a message at `where` ("file:line", or a file's path
     // alone): every error of the reading, a file that cannot be had among
@@ -44,6 +45,10 @@ public:
     // stopping the reading, when what the rows hold would pass the limit
     // (then the row's record is not kept, nor charged).
     bool hold(const std::string& file, int line, size_t bytes);
+    // Charges the line that --list prints of the rule, numbered; false,
+    // stopping the reading, when the lines of the rules would pass the
+    // limit (then the rule is not kept, nor charged).
+    bool list(const Rule& r);
 
     // Whether a line (trimmed) holds no control byte but tabs, reporting
     // the first: no row of the format holds one, and one inside a field
@@ -66,12 +71,17 @@ public:
     void start_totals() { totals_ = FileTotals(rf_->conditions.size()); }
 
 private:
+    // Adds `amount` to `total` when that keeps it within `limit`; otherwise
+    // reports "WHAT more than LIMIT bytes" at file:line and stops the reading.
+    bool charge(uint64_t* total, uint64_t limit, uint64_t amount, const std::string& file, int line,
+                const char* what);
+
     RuleFile* rf_;
     const FileLoader& load_;
     const ReadLimits limits_;
+    ErrorReport& errors_;
     bool failed_ = false;
     bool stopped_ = false;
-    int errors_ = 0;
     FileTotals totals_{0};
     uint64_t read_bytes_ = 0;
 };

@@ -11,6 +11,7 @@
 
 #include "lines.h"
 #include "limits.h"
+#include "listing.h"
 #include "names.h"
 #include "program.h"
 #include "reader.h"
@@ -90,28 +91,42 @@ void ReadContext::error(const std::string& file, int line, const std::string& ms
     report(file + ":" + std::to_string(line), msg);
 }
 
+bool ErrorReport::report(const std::string& where, const std::string& msg) {
+    if (errors_ > limit_) return false;
+    if (++errors_ > limit_) {
+        std::fprintf(stderr, "%s: too many errors (more than %d): the reading stops here\n", where.c_str(), limit_);
+        return false;
+    }
+    std::fprintf(stderr, "%s: %s\n", where.c_str(), msg.c_str());
+    return true;
+}
+
 void ReadContext::report(const std::string& where, const std::string& msg) {
     failed_ = true;
     if (stopped_) return;
-    if (++errors_ > limits_.errors) {
-        std::fprintf(stderr, "%s: too many errors (more than %d): the reading stops here\n", where.c_str(),
-                     limits_.errors);
-        stopped_ = true;
-        return;
+    if (!errors_.report(where, msg)) stopped_ = true;
+}
+
+bool ReadContext::charge(uint64_t* total, uint64_t limit, uint64_t amount, const std::string& file, int line,
+                         const char* what) {
+    if (amount <= limit - *total) {
+        *total += amount;
+        return true;
     }
-    std::fprintf(stderr, "%s: %s\n", where.c_str(), msg.c_str());
+    error(file, line, std::string(what) + " more than " + std::to_string(limit) + " bytes");
+    stopped_ = true;
+    return false;
 }
 
 bool ReadContext::hold(const std::string& file, int line, size_t bytes) {
-    if (bytes <= limits_.held_bytes - rf_->held_bytes) {
-        rf_->held_bytes += bytes;
-        return true;
-    }
-    // The record is not kept.
-    error(file, line, "rule data too large: with the rows before it, the rules hold more than " +
-                          std::to_string(limits_.held_bytes) + " bytes");
-    stopped_ = true;
-    return false;
+    // Past the limit, the record is not kept.
+    return charge(&rf_->held_bytes, limits_.held_bytes, bytes, file, line,
+                  "rule data too large: with the rows before it, the rules hold");
+}
+
+bool ReadContext::list(const Rule& r) {
+    return charge(&rf_->listing_bytes, limits_.listing_bytes, listing_bytes(r, *rf_), *r.file, r.line,
+                  "listing too large: with the rules before it, the lines of --list take");
 }
 
 bool ReadContext::plain_line(const std::string& file, int line, const std::string& t) {
@@ -205,14 +220,17 @@ bool read_rule_file(const std::string& index_path, RuleFile* out, const FileLoad
 }
 
 bool read_rule_file(const std::string& index_path, RuleFile* out, const FileLoader& load, const ReadLimits& limits) {
+    ErrorReport errors(limits.errors);
+    return read_rule_file(index_path, out, load, limits, errors);
+}
+
+bool read_rule_file(const std::string& index_path, RuleFile* out, const FileLoader& load, const ReadLimits& limits,
+                    ErrorReport& errors) {
     *out = RuleFile();
     out->index = index_path;
-    ReadContext ctx(out, load, limits);
+    ReadContext ctx(out, load, limits, errors);
     read_index(ctx, index_path);
-    if (out->conditions.empty() && !ctx.failed()) {
-        std::fprintf(stderr, "%s: no conditions declared\n", index_path.c_str());
-        return false;
-    }
+    if (out->conditions.empty() && !ctx.failed()) ctx.report(index_path, "no conditions declared");
     return !ctx.failed();
 }
 

@@ -172,6 +172,8 @@ struct RuleFile {
     int gate_line = 0;
     // What the reader charged for the records it made (held.h).
     uint64_t held_bytes = 0;
+    // What it charged for the lines that --list prints of the rules.
+    uint64_t listing_bytes = 0;
 };
 
 const char* kind_name(int kind);
@@ -197,13 +199,33 @@ using FileLoader =
 // The loader of files on disk.
 bool load_file(const std::string& path, uint64_t max_bytes, std::string* contents, FileReport* report);
 
+// The errors of the rule data, each on standard error as "WHERE: message"
+// (WHERE is "FILE:LINE", or a file's path alone), up to a limit: the one
+// past it is reported as "WHERE: too many errors (more than LIMIT): the
+// reading stops here", and none after it. The reader and the checks of the
+// counts after it report through one, so that all are under the one limit.
+class ErrorReport {
+public:
+    explicit ErrorReport(int limit) : limit_(limit) {}
+    // Reports an error; false once the errors have passed the limit (then
+    // nothing more is reported).
+    bool report(const std::string& where, const std::string& msg);
+
+private:
+    int limit_;
+    int errors_ = 0;
+};
+
 // Reads the index and every block it names, every file through `load` (a
 // block file's path is the index's folder followed by its name), within
 // `limits` (by default those of limits.h). On error prints "file:line:
-// message" lines to standard error and returns false.
+// message" lines to standard error, through `errors` when given (which
+// then stands for limits.errors), and returns false.
 bool read_rule_file(const std::string& index_path, RuleFile* out);
 bool read_rule_file(const std::string& index_path, RuleFile* out, const FileLoader& load);
 bool read_rule_file(const std::string& index_path, RuleFile* out, const FileLoader& load, const ReadLimits& limits);
+bool read_rule_file(const std::string& index_path, RuleFile* out, const FileLoader& load, const ReadLimits& limits,
+                    ErrorReport& errors);
 
 // The listing line parts of a rule.
 std::string lemma_text(const Rule& r);

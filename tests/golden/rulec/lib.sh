@@ -62,6 +62,29 @@ shared_rule_sets() {
     "  do trail={D} lemma=\"$(rep a 4000000)\" category=CATEGORY_ADVERB complete" "$(seq -f '  w%.0f,' 1 399)" "  w(x"
 }
 
+# listing_rule_sets: rule sets whose every line of the listing repeats a
+# long text that their rules share, written into the current folder (the
+# golden case listing-bound and bench/rulec-files read them):
+#   list-last       a length of 1,000,000 zeros and a 1 (word=last) on the
+#                   'do' line of a family of 500,000 entries
+#   list-trail      a 'trail=' class of 1,000,000 bytes on a family of 20,000
+#   list-condition  a condition of a name of 1,000,001 bytes, over 20,000 rows
+listing_rule_sets() {
+  # entries N FILE: N one-byte entries, on one line.
+  entries() { { yes a, | head -n $(($1 - 1)) | paste -sd ' '; echo "  a"; } >> "$2"; }
+  rule_set list-last 500000 "condition INITIAL" "family lexicon_word 500000 w" \
+    "  do trail={D} word=last($(rep 0 1000000)1) complete"
+  entries 500000 list-last.rules
+  rule_set list-trail 20000 "condition INITIAL" "family lexicon_word 20000 w" "  do trail=[$(rep a 1000000)] complete"
+  entries 20000 list-trail.rules
+  local name
+  name=C$(rep c 1000000)
+  rule_set list-condition 20000 "condition $name"
+  yes "  ending_abandon  a" | head -n 20000 >> list-condition.rules
+  printf 'conditions INITIAL FINISH_WORD DISCARD_ANALYSIS %s\nblock list-condition.rules 20002\n' "$name" \
+    > list-condition.index
+}
+
 # promised NAME: the figure of the compiler's promise NAME (kPromisedMemoryMB,
 # kPromisedSeconds) as tools/rulec/limits.h states it, the one place it is
 # written; fuzz/run reads it alike. A name it does not state is an error.
