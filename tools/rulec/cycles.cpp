@@ -33,7 +33,7 @@
 //    none of them gated (a `complete` after a rule that took the text, a
 //    blank that takes none);
 // 3. a rule that starts the gate afresh where the text started (a token of
-//    no text, a contraction that takes none), on any round.
+//    no text), on any round.
 // A round of rules that keep the text and take some, and go back nowhere,
 // ends when the text is too long for yytext.
 //
@@ -41,9 +41,12 @@
 // it accepts, no rule before it that is always taken when it accepts
 // there. Longer candidates are not looked at (the text may end the walk),
 // nor which texts can follow each other: the check may refuse a rule set
-// whose rounds no text takes, never one it passes. A text put back is not
-// followed (a contraction whose text put back holds what another takes is
-// not looked for), but one put back by a rule that takes none is a round.
+// whose rounds no text goes, but passes none whose scanner goes round for
+// ever without text put back again and again. Text put back is not
+// followed: a contraction whose text put back is taken by contractions
+// again is not looked for. But a rule that puts text back and takes none is
+// a round of its own: once the text is read again, the scanner may be back
+// where it was, as it was.
 #include "cycles.h"
 
 #include <cstdio>
@@ -200,10 +203,13 @@ std::vector<Edge> edges_of(const RuleFile& rf, const std::vector<RuleFacts>& fac
                         break;
                     case Exit::GIVE_BACK: add(node(kInitial, 0), Edge::BACK); break;
                     case Exit::LET_GO:
-                        // After the head the text starts afresh: where it
-                        // did only when it had none and the head took none,
-                        // or in front of it when text was put back.
-                        if (headless && (kept == 0 || x.put_back)) add(node(kInitial, 0), Edge::BACK);
+                        // After the head a new text starts: where the text
+                        // did when it had none and the head took none. Text
+                        // put back without any taken starts it in front of
+                        // where it was: once that is read again, the scanner
+                        // may be back here as it was.
+                        if (headless && x.put_back) add(node(c, kept), Edge::BACK);
+                        else if (headless && kept == 0) add(node(kInitial, 0), Edge::BACK);
                         break;
                 }
             }
