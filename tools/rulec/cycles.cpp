@@ -367,8 +367,11 @@ bool check_scanner_ends(const RuleFile& rf, const Dfa& dfa) {
     const size_t nodes = rf.conditions.size() * 2;
 
     // The states the scanner can be in: from INITIAL with no text kept, by
-    // any rule that keeps the text, and by a byte let go in a state where
-    // text was kept. Every other end goes on in INITIAL with none.
+    // any rule that keeps the text; every other end goes on in INITIAL with
+    // none, but for a byte that no rule takes, which goes on in its
+    // condition with none. The states that only such a byte leads to are
+    // left out: where text is kept, every rule that can be taken where none
+    // is can be taken too, so each of their rounds has its like there.
     std::vector<uint32_t> all(edges.size());
     for (uint32_t e = 0; e < edges.size(); ++e) all[e] = e;
     const Graph every(nodes, edges, all);
@@ -382,7 +385,6 @@ bool check_scanner_ends(const RuleFile& rf, const Dfa& dfa) {
             reached[w] = 1;
             queue.push_back(w);
         };
-        if (v % 2 == 1) reach(v - 1);
         for (const uint32_t* it = every.out_begin(v); it != every.out_end(v); ++it) reach(edges[*it].to);
     }
 
