@@ -31,11 +31,12 @@
 //
 // Fatal scanner errors that a rule set may cause by design end the run of
 // that input: a token of 8,192 bytes or more, text put back that keeps
-// growing, and a step on the column of a record that has none. A trailing context with no longest match, or longer than
-// tarsel::kMaxTrail, among the rules that the reader keeps (also from a file
-// that it refuses for another rule) is a finding: the compiler refuses
-// both, since the scanner looks no further past a match's text, and the
-// window the reference reads ends where the longest trailing context does.
+// growing, and a step on the column of a record that has none. A trailing
+// context with no longest match, or longer than tarsel::kMaxTrail, among the
+// rules that the reader keeps (also from a file that it refuses for another
+// rule) is a finding: the compiler refuses both, since the scanner looks no
+// further past a match's text, and the window the reference reads ends where
+// the longest trailing context does.
 //
 // One input's work stays near a second on one core with the sanitizers,
 // far from libFuzzer's limit of 20 s even on a loaded machine; each budget
@@ -235,8 +236,9 @@ private:
         put(semaphore);
         put(match_no);
         if (tests_token_) {
-            // Records of many columns (one a pass over the word) are left
-            // out: such a state does not come again before the budget ends.
+            // A walk where token holds many columns (one a pass over the
+            // word) is not compared, to keep each walk's work small: the
+            // walk budgets end such a run.
             if (number_of_labels_token(token) > kMaxColumnsCompared) return;
             for (int a = 0; a < NUM_INT_ATTRIBUTES; ++a) {
                 const INT_LIST& l = token_int_list(token, a);
