@@ -13,10 +13,10 @@
 
 namespace {
 
-// Read as written: the blank on line 7 is taken only where text is kept
-// (the immediate rule before it always takes "x" where none is), and only a
-// gated rule leads there: the lexicon stem, then the ending back to INITIAL.
-rulec::RuleFile blank_after_kept_text() {
+TEST(Cycles, TextPutBackWithoutAnyTakenIsARound) {
+    // The blank on line 7 is taken only where text is kept (the immediate
+    // rule before it always takes "x" where none is), and only a gated rule
+    // leads there: the lexicon stem, then the ending back to INITIAL.
     const std::map<std::string, std::string> files = {
         {"r/index", "conditions INITIAL FINISH_WORD DISCARD_ANALYSIS A\nblock b.rules 4\n"},
         {"r/b.rules",
@@ -25,16 +25,11 @@ rulec::RuleFile blank_after_kept_text() {
          "condition A\n  ending_chain /x -> INITIAL\n"},
     };
     rulec::RuleFile rf;
-    EXPECT_TRUE(rulec::read_rule_file("r/index", &rf, memory_loader(files)));
-    return rf;
-}
-
-TEST(Cycles, TextPutBackWithoutAnyTakenIsARound) {
-    rulec::RuleFile rf = blank_after_kept_text();
-    ASSERT_EQ(rf.rules.size(), 4u);
+    ASSERT_TRUE(rulec::read_rule_file("r/index", &rf, memory_loader(files)));
     rulec::BuiltTables built;
     EXPECT_TRUE(rulec::build_tables(rf, &built));
 
+    // The same blank, made by hand to put text back.
     rulec::Rule& blank = rf.rules[2];
     ASSERT_EQ(blank.line, 7);
     rulec::Step unput{};
