@@ -9,9 +9,11 @@
 // position, in the order the scanner must try them; then every candidate the
 // scanner tries must be the next of them.
 // A difference, a crash, a sanitizer report or a fatal scanner error that
-// no rule set may cause is a finding, and so is a rule file that the reader
-// holds in more than kMaxHeldBytes, or that takes the compiler longer to
-// read and build than its share of the compiler's promise (kSlowdown).
+// no rule set may cause is a finding, and so is a scanner that comes to a
+// walk in a state it was in before with no text taken since (it would go
+// round for ever: the compiler refuses such rule sets), a rule file that the
+// reader holds in more than kMaxHeldBytes, or that takes the compiler longer
+// to read and build than its share of the compiler's promise (kSlowdown).
 //
 // Long runs (runs.h), in all three parts: the run marker 0xFF and the bytes
 // after it, L, K and the 1 + K % 4 bytes of a unit, stand for the unit
@@ -28,12 +30,13 @@
 // and the reference sees what the scanner will read next.
 //
 // Fatal scanner errors that a rule set may cause by design end the run of
-// that input: a token of 8,192 bytes or more, and text put back that keeps
-// growing. A trailing context with no longest match, or longer than
-// tarsel::kMaxTrail, among the rules that the reader keeps (also from a file
-// that it refuses for another rule) is a finding: the compiler refuses
-// both, since the scanner looks no further past a match's text, and the
-// window the reference reads ends where the longest trailing context does.
+// that input: a token of 8,192 bytes or more, text put back that keeps
+// growing, and a step on the column of a record that has none. A trailing
+// context with no longest match, or longer than tarsel::kMaxTrail, among the
+// rules that the reader keeps (also from a file that it refuses for another
+// rule) is a finding: the compiler refuses both, since the scanner looks no
+// further past a match's text, and the window the reference reads ends where
+// the longest trailing context does.
 //
 // One input's work stays near a second on one core with the sanitizers,
 // far from libFuzzer's limit of 20 s even on a loaded machine; each budget
@@ -46,10 +49,10 @@
 // - the run of the text ends after kWalksPerByte walks a byte of text (a
 //   little more for short texts), after kWalksPerToken walks without a
 //   token (each may have added an analysis to it), or once its walks have
-//   read kWalkBytes bytes in all: a rule set whose actions never consume
-//   their input (a contraction that puts back what it took) would run for
-//   ever, and one whose walks all read thousands of bytes ahead takes long
-//   by design;
+//   read kWalkBytes bytes in all: a rule set whose contractions put back
+//   what they, or others, take again would run for ever (text put back
+//   makes the state new), and one whose walks all read thousands of bytes
+//   ahead takes long by design;
 // - the reference stops comparing, in the middle of a walk if need be, once
 //   its matching has cost kReferenceWork (reference_matcher.h's Budget).
 #include <sanitizer/allocator_interface.h>
@@ -62,6 +65,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/actions.h"
@@ -82,6 +86,7 @@ constexpr size_t kWalksPerToken = 20000;
 constexpr size_t kWalkBytes = 5000000;
 constexpr size_t kReferenceWork = 250000;
 constexpr rulec::DfaLimits kAutomaton{16000, 1000000};
+constexpr int kMaxColumnsCompared = 64;
 // What a rule file may hold once read, beyond what the target held before.
 // The reader holds less than 10 MB for any input of this target's corpus
 // that shares no long steps among many rules; a file that has every rule
@@ -141,12 +146,21 @@ public:
             if (r.pattern.has_trail()) max_trail_ = std::max(max_trail_, rulec::max_length(r.pattern.trail()));
         by_condition_.resize(rf.conditions.size());
         for (size_t i = 0; i < rf.rules.size(); ++i) by_condition_[rf.rules[i].condition].push_back(i);
+        puts_back_.assign(t.num_rules + 1, 0);
+        for (uint32_t rule = 1; rule <= t.num_rules; ++rule) {
+            const tarsel::RuleEntry& e = t.rules[rule];
+            for (const tarsel::Op* op = t.ops + e.op_begin; op != t.ops + e.op_begin + e.op_count; ++op) {
+                if (op->code == tarsel::OP_UNPUT && op->value > 0) puts_back_[rule] = 1;
+                if (op->code == tarsel::OP_ABANDON_IF_FALSE) tests_token_ = true;
+            }
+        }
     }
 
     void walk(int condition, const char* start, int buffered, int kept, const uint32_t* stack, int walked, bool cut,
               bool input_done) override {
         walk_bytes_ += static_cast<size_t>(walked) + 1;
         if (++walks_ > walk_budget_ || ++token_walks_ > kWalksPerToken || walk_bytes_ > kWalkBytes) throw RunLong{};
+        check_round(condition, start, buffered, kept);
         room_ = YYLMAX - kept;
         // The scanner's candidates: the accept lists of the states walked,
         // the longest first.
@@ -182,6 +196,8 @@ public:
     }
 
     void candidate(uint32_t rule, int len, tarsel::CandidateFate fate) override {
+        // Text put back gives the bytes in front of the input new values.
+        if (fate == tarsel::CandidateFate::Taken && puts_back_[rule]) states_.clear();
         if (next_ >= expected_.size() || expected_[next_] != reference::Candidate{len, rule})
             finding("candidate (" + std::to_string(len) + "," + std::to_string(rule) + ") tried out of turn; the " +
                     "candidates were" + shown(expected_));
@@ -198,6 +214,45 @@ public:
     void token_done() { token_walks_ = 0; }
 
 private:
+    // A walk in a state the scanner was in before, where the text started
+    // at the same byte of the input and no text was put back since, is a
+    // round that the scanner goes for ever: what the runtime does next
+    // depends on nothing else. The state is the condition, the text kept,
+    // the rescan gate and, when a rule tests it (require(...)), the columns
+    // of token. A token delivered starts the gate and the records afresh
+    // (the state holds them as they are then); a compiled rule set whose
+    // scanner goes round for ever is a finding (rules/README.md, "A scanner
+    // that ends").
+    void check_round(int condition, const char* start, int buffered, int kept) {
+        const long text_start = std::ftell(in_) - buffered - kept;
+        if (text_start != text_start_) {
+            text_start_ = text_start;
+            states_.clear();
+        }
+        std::string& key = key_;
+        key.clear();
+        auto put = [&](long long v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+        put(condition);
+        put(kept);
+        put(semaphore);
+        put(match_no);
+        if (tests_token_) {
+            // A walk where token holds many columns (one a pass over the
+            // word) is not compared, to keep each walk's work small: the
+            // walk budgets end such a run.
+            if (number_of_labels_token(token) > kMaxColumnsCompared) return;
+            for (int a = 0; a < NUM_INT_ATTRIBUTES; ++a) {
+                const INT_LIST& l = token_int_list(token, a);
+                put(LENGTH_INT_LIST(l));
+                for (int v : l.items) put(v);
+            }
+        }
+        if (!states_.insert(key).second)
+            finding("the scanner goes round for ever: in condition " + rf_.conditions[condition] + " with " +
+                    std::to_string(kept) + " bytes kept, at " + shown(std::string_view(start, buffered), 80) +
+                    ", it comes to a state it was in since it last took any text");
+    }
+
     // The candidates of the reference at the start of `window` in
     // `condition`, unsorted, for a walk of `walked` bytes; a rule whose
     // match has no head of the length the tables say is a finding.
@@ -237,6 +292,11 @@ private:
     std::vector<reference::Candidate> expected_;
     size_t next_ = 0;
     int room_ = YYLMAX;
+    std::vector<uint8_t> puts_back_;  // [rule]: its action puts text back
+    bool tests_token_ = false;        // some action tests the head column of token
+    long text_start_ = -1;            // where the text of the walks in states_ starts
+    std::unordered_set<std::string> states_;
+    std::string key_;
 };
 
 // The reader keeps only the rules that fit the tables and the runtime, also
@@ -252,9 +312,12 @@ void check_trails(const rulec::RuleFile& rf) {
     }
 }
 
-// The fatal errors of the scanner that a rule set may cause by design.
+// The fatal errors of the scanner that a rule set may cause by design: a
+// token too long, text put back that keeps growing, and a step on the
+// column of a record that has none (rules/README.md).
 bool expected_fatal(const std::string& msg) {
-    return msg == "token too large, exceeds YYLMAX" || msg == "flex scanner push-back overflow";
+    return msg == "token too large, exceeds YYLMAX" || msg == "flex scanner push-back overflow" ||
+           msg == "CAR_INT_LIST Error: empty list." || msg == "CAR_STRING_LIST Error: empty list.";
 }
 
 void run(const rulec::RuleFile& rf, const tarsel::ScannerTables& tables, std::string text) {
@@ -353,6 +416,14 @@ void check_time(double seconds, double share, size_t bytes) {
 }
 
 }  // namespace
+
+// The list operations end the process on an empty list (src/token/lists.cpp):
+// this target is linked with these in their place (fuzz/CMakeLists.txt), so
+// that the end of the run is told as the scanner's fatal errors are.
+extern "C" [[noreturn]] void __wrap__Z19car_int_list_failedv() { throw FatalError{"CAR_INT_LIST Error: empty list."}; }
+extern "C" [[noreturn]] void __wrap__Z22car_string_list_failedv() {
+    throw FatalError{"CAR_STRING_LIST Error: empty list."};
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     report_fd = dup(2);

@@ -279,6 +279,13 @@ std::string refusal(const Form& f, bool prefixed, const std::string& step, const
         return at(p.rule_line, "only a contraction rule puts text back");
     if (p.kind == KIND_CONTRACTION && f.use != PUTS_BACK)
         return at(p.rule_line, "a contraction rule has one unput=\"...\" step");
+    // A failed require(...) drops the immediate rule's analysis through
+    // DISCARD_ANALYSIS, whose frame gives the text back to INITIAL, where the
+    // same rule takes it again.
+    if (p.kind == KIND_IMMEDIATE && f.text.rfind("require(", 0) == 0)
+        return at(4, "the scanner would never end: this rule gives the text back to INITIAL, where it started, and "
+                     "no rescan gate stops the round of the conditions DISCARD_ANALYSIS -> INITIAL -> "
+                     "DISCARD_ANALYSIS, by the rules at lines 4 and " + std::to_string(p.rule_line));
     return "";
 }
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "cycles.h"
 #include "dfa.h"
 #include "limits.h"
 #include "program.h"
@@ -218,6 +219,7 @@ bool build_tables(const RuleFile& rf, BuiltTables* out, const DfaLimits& limits)
     bool ok = compile_actions(rf, &c);
     Dfa dfa;
     if (!build_dfa(rf, &dfa, limits)) return false;
+    if (!check_scanner_ends(rf, dfa)) return false;
     Comb comb = pack_comb(dfa);
     t.closure_moves = dfa.moves;
 
