@@ -313,7 +313,10 @@ TEST_F(Stream, EncliticSlotsComeOutFromTheFirst) {
 }
 
 // A stream that gives its parts in turn, each at most to the end of one
-// read; a null part is a read that fails.
+// read; a null part is a read that fails, kInterrupted one that a signal
+// interrupts.
+const char kInterrupted[] = "";
+
 struct Parts {
     std::vector<const char*> parts;
     size_t next = 0;
@@ -324,9 +327,9 @@ ssize_t read_part(void* cookie, char* buf, size_t size) {
     Parts& p = *static_cast<Parts*>(cookie);
     if (p.next == p.parts.size()) return 0;
     const char* part = p.parts[p.next];
-    if (part == nullptr) {
+    if (part == nullptr || part == kInterrupted) {
         ++p.next;
-        errno = EIO;
+        errno = part == nullptr ? EIO : EINTR;
         return -1;
     }
     const size_t n = std::min(size, std::strlen(part) - p.offset);
@@ -339,25 +342,49 @@ ssize_t read_part(void* cookie, char* buf, size_t size) {
     return static_cast<ssize_t>(n);
 }
 
-// A read that fails ends the input for good, though the stream would give
-// more after it: the haber form held back for a participle comes out, and
-// no word of what follows.
-TEST_F(Stream, AFailedReadEndsTheInputForGood) {
-    Parts parts{{"yo he\n", nullptr, "cantado casa\n"}};
-    FILE* f = fopencookie(&parts, "r", {read_part, nullptr, nullptr, nullptr});
-    ASSERT_NE(f, nullptr);
+// The words of the stream's tokens up to the end; the calls after it answer
+// null.
+std::vector<std::string> words_of(Parts* parts) {
+    FILE* f = fopencookie(parts, "r", {read_part, nullptr, nullptr, nullptr});
+    EXPECT_NE(f, nullptr);
+    yytarsellex_reset();
     yyrestart(f);
     std::vector<std::string> words;
     while (vek_lex_object* r = yytarsellex()) {
         words.push_back(*get_word_token(r));
         reset_token(r);
     }
-    EXPECT_EQ(words, (std::vector<std::string>{"yo", "he"}));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(yytarsellex(), nullptr) << "call " << i << " after the end";
-    ASSERT_NE(yy_input_error(), nullptr);
-    EXPECT_STREQ(yy_input_error(), "input in flex scanner failed");
     std::fclose(f);
     yyin = nullptr;
+    return words;
+}
+
+// A read that fails ends the input for good, though the stream would give
+// more after it: the haber form held back for a participle comes out, and
+// no word of what follows.
+TEST_F(Stream, AFailedReadEndsTheInputForGood) {
+    Parts parts{{"yo he\n", nullptr, "cantado casa\n"}};
+    EXPECT_EQ(words_of(&parts), (std::vector<std::string>{"yo", "he"}));
+    ASSERT_NE(yy_input_error(), nullptr);
+    EXPECT_STREQ(yy_input_error(), "input in flex scanner failed");
+}
+
+// A word that a failed read cuts waits in the reader, and goes with the
+// failure; a run of 8,192 bytes with no blank, tab or line end goes to the
+// scanner as it stands (here 8,191 bytes of it, a word of its own, before
+// the failure), one byte less waits. The reads that a signal interrupts
+// (after some bytes) leave the run just so long when the scanner asks.
+TEST_F(Stream, AFailedReadDropsTheWordItCutsUpTo8192Bytes) {
+    for (const size_t run : {8191, 8192}) {
+        const std::string first = "yo he " + std::string(8185, 'x');
+        const std::string rest(run - 8185, 'x');
+        Parts parts{{first.c_str(), rest.c_str(), kInterrupted, nullptr, "casa\n"}};
+        std::vector<std::string> want{"yo", "he"};
+        if (run == 8192) want.push_back(std::string(8191, 'x'));
+        EXPECT_EQ(words_of(&parts), want) << run;
+        EXPECT_STREQ(yy_input_error(), "input in flex scanner failed");
+    }
 }
 
 }  // namespace
