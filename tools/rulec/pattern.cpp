@@ -43,6 +43,34 @@ ByteSet byte_folded(unsigned char c) {
     return s;
 }
 
+// The bytes of a class as it is read, a bit each in four words: a range is
+// set in a few word operations whatever its length, and the case is folded
+// once, at the end.
+class ClassBytes {
+public:
+    // The bytes from lo to hi (lo <= hi).
+    void add(unsigned lo, unsigned hi) {
+        for (unsigned w = lo / 64; w <= hi / 64; ++w) {
+            const unsigned first = w == lo / 64 ? lo % 64 : 0, last = w == hi / 64 ? hi % 64 : 63;
+            words_[w] |= ~uint64_t{0} >> (63 - last) & ~uint64_t{0} << first;
+        }
+    }
+    // The bytes, every letter in both cases.
+    ByteSet folded() const {
+        uint64_t w[4] = {words_[0], words_[1], words_[2], words_[3]};
+        // The upper-case letters are bits 1 to 26 of the second word, the
+        // lower-case ones 32 bits above them.
+        const uint64_t upper = ((uint64_t{1} << 26) - 1) << 1;
+        w[1] |= (w[1] >> 32 & upper) | (w[1] & upper) << 32;
+        ByteSet s;
+        for (int i = 3; i >= 0; --i) s = s << 64 | ByteSet(w[i]);
+        return s;
+    }
+
+private:
+    uint64_t words_[4] = {};
+};
+
 // The ']' that closes the class opened by the '[' at `open`, or npos. A ']'
 // right after the '[' or the '[^' is a member, and so is an escaped one. The
 // parser and the search for the trailing context both read a class this way.
@@ -269,11 +297,11 @@ private:
             char e = s_[pos_ + 1];
             pos_ += 2;
             *c = static_cast<unsigned char>(e == 't' ? '\t' : e == 'n' ? '\n' : e);
-            show_byte(*c);
+            if (disp_) show_byte(*c);
             return true;
         }
         *c = static_cast<unsigned char>(s_[pos_++]);
-        show_byte(*c);
+        if (disp_) show_byte(*c);
         return true;
     }
 
@@ -389,10 +417,12 @@ private:
             negate = true;
             ++pos_;
         }
-        ByteSet set;
-        std::string sink;
+        // The members, each a range (a byte alone is one of one byte), in
+        // work that grows with the class's text alone. Its bytes are shown
+        // below, as the class is written.
+        ClassBytes members;
         std::string* saved = disp_;
-        disp_ = &sink;
+        disp_ = nullptr;
         while (ok_ && pos_ < stop) {
             unsigned char lo;
             if (!read_byte(&lo)) break;
@@ -402,8 +432,9 @@ private:
                 if (!read_byte(&hi)) break;
                 if (hi < lo) fail("a range backwards");
             }
-            for (int b = lo; b <= hi; ++b) set |= byte_folded(static_cast<unsigned char>(b));
+            if (lo <= hi) members.add(lo, hi);
         }
+        ByteSet set = members.folded();
         disp_ = saved;
         if (close == std::string::npos) {
             fail("missing ']'");
@@ -427,7 +458,7 @@ private:
     const std::string& s_;
     bool blank_sep_;
     Builder* b_;
-    std::string* disp_;
+    std::string* disp_;  // what a listing shows; null while a class's members are read
     size_t pos_ = 0;
     int groups_ = 0;  // groups open at pos_
     bool ok_ = true;
