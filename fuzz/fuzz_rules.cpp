@@ -40,9 +40,9 @@
 // below ends that part of the work early:
 // - the rule parts expand to at most kMaxRuleBytes, since parsing and
 //   compiling cost tens of microseconds a pattern byte;
-// - the automaton is built within kAutomaton (its states and the closure
-//   moves of its construction), not within the compiler's own limits, which
-//   allow builds of seconds;
+// - the automaton is built within kAutomaton (its states, the closure
+//   moves of its construction and the memory that it holds), not within the
+//   compiler's own limits, which allow builds of seconds;
 // - the run of the text ends after kWalksPerByte walks a byte of text (a
 //   little more for short texts), after kWalksPerToken walks without a
 //   token (each may have added an analysis to it), or once its walks have
@@ -80,7 +80,7 @@ constexpr size_t kMinWalks = 25000;
 constexpr size_t kWalksPerToken = 20000;
 constexpr size_t kWalkBytes = 5000000;
 constexpr size_t kReferenceWork = 250000;
-constexpr rulec::DfaLimits kAutomaton{16000, 1000000};
+constexpr rulec::DfaLimits kAutomaton{16000, 1000000, 64 << 20};
 // What a rule file may hold once read, beyond what the target held before.
 // The reader holds less than 10 MB for any input of this target's corpus
 // that shares no long steps among many rules; a file that has every rule
@@ -292,8 +292,8 @@ double cpu_seconds() {
 // The share of the compiler's limits that a rule file takes (see
 // kSlowdown): the `bytes` of the files read, what the reader's records hold
 // as it charged them, the rules that it kept, and the automaton (none when
-// the reading failed; one that passed kAutomaton took its moves and states
-// at most). The compiler keeps every one of these within its limit, so a
+// the reading failed; one that passed kAutomaton took its moves, states and
+// memory at most). The compiler keeps every one of these within its limit, so a
 // count past its limit is a finding of its own: a limit not kept.
 double limits_share(size_t bytes, const rulec::RuleFile& rf, const rulec::BuiltTables* built, bool built_ok) {
     uint64_t nodes = 0, moves = rf.conditions.size(), steps = 0, text_bytes = 0;
@@ -307,10 +307,11 @@ double limits_share(size_t bytes, const rulec::RuleFile& rf, const rulec::BuiltT
         steps += shape.steps;
         text_bytes += shape.text_bytes;
     }
-    uint64_t states = 0;
+    uint64_t states = 0, automaton_bytes = 0;
     if (built != nullptr) {
         moves = std::max(moves, built_ok ? built->closure_moves : kAutomaton.moves);
         states = built_ok ? built->tables.num_states : kAutomaton.states;
+        automaton_bytes = built_ok ? built->automaton_bytes : kAutomaton.bytes;
     }
     const rulec::ReadLimits read;
     const struct {
@@ -324,6 +325,8 @@ double limits_share(size_t bytes, const rulec::RuleFile& rf, const rulec::BuiltT
         {"bytes of the actions' texts", static_cast<double>(text_bytes), static_cast<double>(rulec::kMaxFileTextBytes)},
         {"closure moves", static_cast<double>(moves), static_cast<double>(rulec::kMaxMoves)},
         {"states", static_cast<double>(states), static_cast<double>(rulec::kMaxStates)},
+        {"bytes that the automaton's construction held", static_cast<double>(automaton_bytes),
+         static_cast<double>(rulec::kMaxAutomatonBytes)},
     };
     double share = kMinShare;
     for (const auto& c : counts) {

@@ -40,6 +40,11 @@ static_assert(tarsel::kMaxTrail <= field_max<decltype(tarsel::RuleEntry::trail_l
 // many pattern states.
 constexpr size_t kMaxStates = 1000000;
 constexpr uint64_t kMaxMoves = 8000000;
+// The memory that the construction of the automaton and the tables hold,
+// charged as it is allocated (charge.h): the nondeterministic automaton, the
+// sets of pattern states of the states made, their transitions and accept
+// lists, the moves of the state being made, and the packed transitions.
+constexpr uint64_t kMaxAutomatonBytes = 400ull << 20;
 // The nodes of the patterns' trees, added up as the rules come, a trailing
 // context that a family's entries share counted for each (the automaton
 // holds it for each): they bound the memory of the trees and of the
