@@ -88,15 +88,15 @@ constexpr rulec::DfaLimits kAutomaton{16000, 1000000, 64 << 20};
 // fuzz/run's limit on the process's memory sees that too, but it looks once
 // a second and writes the input that runs then, which may be a later one.
 constexpr size_t kMaxHeldBytes = size_t{256} << 20;
-// The compiler's promise (rulec::kPromisedSeconds, limits.h): any rule file
-// within its limits takes at most that much processor time, release build.
-// Its limits bound the counts that its work grows with: the bytes it reads,
-// the memory that its records hold, the parts of the patterns, the steps of
-// the actions and their texts, and the closure moves and the states of the
-// automaton. So a file that takes a share of them, as every input of this
-// target does, has that share of the promise: the largest of its counts over
-// its limit, and at least kMinShare (for the work that the compiler does
-// whatever the file, some milliseconds of a release build).
+// The compiler's promise (rulec::kPromisedSeconds, limits.h): the processor
+// time, release build, that a rule file at its limits is let take. Its
+// limits bound the counts that its work grows with: the bytes it reads, the
+// memory that its records hold, the steps of the actions and their texts,
+// and the closure moves, the states and the memory of the automaton. So a
+// file that takes a share of them, as every input of this target does, has
+// that share of the promise: the largest of its counts over its limit, and
+// at least kMinShare (for the work that the compiler does whatever the
+// file, some milliseconds of a release build).
 // Under the sanitizers and the coverage of this build the compiler runs 5 to
 // 18 times slower than rulec's release build (the reading and the building
 // of the tables, against rulec's processor time: 5 to 7 times on the seeds
@@ -296,13 +296,12 @@ double cpu_seconds() {
 // memory at most). The compiler keeps every one of these within its limit, so a
 // count past its limit is a finding of its own: a limit not kept.
 double limits_share(size_t bytes, const rulec::RuleFile& rf, const rulec::BuiltTables* built, bool built_ok) {
-    uint64_t nodes = 0, moves = rf.conditions.size(), steps = 0, text_bytes = 0;
+    uint64_t moves = rf.conditions.size(), steps = 0, text_bytes = 0;
     for (const rulec::Rule& r : rf.rules) {
         const rulec::Measure trail = rulec::measure(r.pattern.trail());
         const rulec::RuleShape shape =
             rulec::RuleShape::of(r, rf, rulec::measure(r.pattern.head), r.pattern.has_trail() ? &trail : nullptr);
         const rulec::Measure whole = shape.whole();
-        nodes += whole.nodes;
         moves += whole.states + (whole.matchable ? 1 : 0);
         steps += shape.steps;
         text_bytes += shape.text_bytes;
@@ -320,7 +319,6 @@ double limits_share(size_t bytes, const rulec::RuleFile& rf, const rulec::BuiltT
     } counts[] = {
         {"bytes of the files read", static_cast<double>(bytes), static_cast<double>(read.file_bytes)},
         {"bytes that the records hold", static_cast<double>(rf.held_bytes), static_cast<double>(read.held_bytes)},
-        {"parts of the patterns", static_cast<double>(nodes), static_cast<double>(rulec::kMaxPatternNodes)},
         {"steps of the actions", static_cast<double>(steps), static_cast<double>(rulec::kMaxFileSteps)},
         {"bytes of the actions' texts", static_cast<double>(text_bytes), static_cast<double>(rulec::kMaxFileTextBytes)},
         {"closure moves", static_cast<double>(moves), static_cast<double>(rulec::kMaxMoves)},

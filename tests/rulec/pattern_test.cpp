@@ -108,7 +108,7 @@ TEST(Pattern, TextToHeadTrailAndLengths) {
             EXPECT_EQ(rulec::max_length(p.trail()), c.trail_max);
         }
         // The measure of the text, taken before any tree is built, is that
-        // of the tree, whose nodes it counts.
+        // of the tree.
         rulec::Measure head, trail;
         bool has_trail = false;
         ASSERT_TRUE(rulec::measure_pattern(c.text, c.multi, &head, &trail, &has_trail, &error)) << error;
@@ -117,8 +117,6 @@ TEST(Pattern, TextToHeadTrailAndLengths) {
         for (const auto& [text, tree] : parts) {
             if (text == &trail && !has_trail) continue;
             const rulec::Measure m = rulec::measure(*tree);
-            EXPECT_EQ(text->nodes, tree->nodes.size());
-            EXPECT_EQ(m.nodes, tree->nodes.size());
             EXPECT_EQ(text->states, m.states);
             EXPECT_EQ(text->shortest, m.shortest);
             EXPECT_EQ(text->longest, m.longest);

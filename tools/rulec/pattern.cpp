@@ -108,7 +108,6 @@ Measure repeat_measure(PatNode::Kind k, const Measure& kid) {
     // after a PLUS is reached only through a match of the operand.
     m.matchable = k != PatNode::PLUS || kid.matchable;
     m.states = kid.states + 1 + (m.matchable ? 1 : 0);
-    m.nodes = kid.nodes + 1;
     if (k == PatNode::OPT) {
         m.longest = kid.longest;
     } else {
@@ -134,7 +133,6 @@ void push_cat(Operands* o, const Measure& m) {
     a.shortest += m.shortest;
     a.longest = a.longest < 0 || m.longest < 0 ? -1 : a.longest + m.longest;
     a.depth = std::max(a.depth, m.depth);
-    a.nodes += m.nodes;
     // Nothing after an operand that matches no text is reached.
     if (a.matchable) a.states += m.states;
     a.matchable = a.matchable && m.matchable;
@@ -149,7 +147,6 @@ void push_alt(Operands* o, const Measure& m) {
     a.shortest = std::min(a.shortest, m.shortest);
     a.longest = a.longest < 0 || m.longest < 0 ? -1 : std::max(a.longest, m.longest);
     a.depth = std::max(a.depth, m.depth);
-    a.nodes += m.nodes;
     a.states += m.states;
     a.matchable = a.matchable || m.matchable;
 }
@@ -161,7 +158,6 @@ Measure finish(const Operands& o, PatNode::Kind k, bool node) {
     Measure m = o.all;
     if (!node) return m;
     ++m.depth;
-    ++m.nodes;
     // An alternative adds a state before its operands and one after them.
     if (k == PatNode::ALT) m.states += 1 + (m.matchable ? 1 : 0);
     return m;
@@ -609,11 +605,7 @@ bool well_formed(const Regex& re) {
 }
 
 Measure measure(const Regex& re) {
-    if (re.root < 0) {
-        Measure none;
-        none.nodes = 0;
-        return none;
-    }
+    if (re.root < 0) return Measure();
     // Every child comes before its parent: one pass in pool order.
     std::vector<Measure> m(re.nodes.size());
     for (size_t i = 0; i < re.nodes.size(); ++i) {
