@@ -1,0 +1,145 @@
+// The charge of the automaton's memory against what its construction and
+// the packing of its transitions allocate: this test's global allocation
+// functions count the bytes of every block made while they run. Nothing
+// they hold escapes the charge, at its most or once the construction has
+// freed what it frees, and the charge asks not much more than they hold.
+// (Every plain form of new and delete is replaced, so that under the
+// address sanitizer no block is given back through another family.)
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <string>
+
+#include "memory_files.h"
+#include "rulec/comb.h"
+#include "rulec/dfa.h"
+
+namespace {
+
+// Each block has a header before it: its size, and whether it was counted.
+struct Header {
+    std::size_t size;
+    bool counted;
+    char pad[16 - sizeof(std::size_t) - sizeof(bool)];
+};
+static_assert(sizeof(Header) == 16, "blocks stay aligned as malloc aligns them");
+
+bool counting = false;
+long long live = 0, most = 0;
+
+void* allocate(std::size_t size) {
+    auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + size));
+    if (h == nullptr) return nullptr;
+    h->size = size;
+    h->counted = counting;
+    if (counting) most = std::max(most, live += static_cast<long long>(size));
+    return h + 1;
+}
+
+void give_back(void* p) {
+    if (p == nullptr) return;
+    Header* h = static_cast<Header*>(p) - 1;
+    if (h->counted) live -= static_cast<long long>(h->size);
+    std::free(h);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    void* p = allocate(size);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+void operator delete(void* p) noexcept { give_back(p); }
+void operator delete[](void* p) noexcept { give_back(p); }
+void operator delete(void* p, std::size_t) noexcept { give_back(p); }
+void operator delete[](void* p, std::size_t) noexcept { give_back(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { give_back(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { give_back(p); }
+
+namespace {
+
+std::string rep(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// A rule set of the frame rules and the rows of SC3 given.
+rulec::RuleFile rule_set(const std::string& rows, int count) {
+    const std::map<std::string, std::string> files = {
+        {"r/index",
+         "conditions INITIAL FINISH_WORD DISCARD_ANALYSIS SC3\nblock b.rules " + std::to_string(count + 3) + "\n"},
+        {"r/b.rules",
+         "condition FINISH_WORD\n  frame  {W}*/{D}  finish_word\n"
+         "condition DISCARD_ANALYSIS\n  frame  {W}*/{D}  discard_analysis\n"
+         "condition INITIAL\n  frame  .  catch_all\n"
+         "condition SC3\n" +
+             rows},
+    };
+    rulec::RuleFile rf;
+    EXPECT_TRUE(rulec::read_rule_file("r/index", &rf, memory_loader(files)));
+    return rf;
+}
+
+TEST(Charge, HoldsWhatTheAutomatonAllocates) {
+    // Words of a Park-Miller generator: a tree of states.
+    std::string words;
+    unsigned long x = 1;
+    for (int i = 0; i < 3000; ++i) {
+        std::string w;
+        for (int k = 0; k < 12; ++k) w += static_cast<char>('a' + (x = x * 16807 % 2147483647) % 26);
+        words += "  ending_complete  " + w + "/{D}  complete\n";
+    }
+    // Classes no two alike: many byte sets, each with its classes.
+    std::string classes;
+    for (char a = '0'; a <= '9'; ++a)
+        for (char b = 'a'; b <= 'z'; ++b)
+            for (char c = b + 1; c <= 'z'; ++c) classes += std::string("|[^") + a + b + c + "]";
+    classes = "  ending_complete  " + classes.substr(1) + "  complete\n";
+    const struct {
+        const char* name;
+        rulec::RuleFile rf;
+    } sets[] = {
+        {"a chain of [abd]", rule_set("  ending_complete  a|b|c|d  complete\n  ending_complete  " +
+                                          rep("[abd]", 20000) + "q*  complete\n",
+                                      2)},
+        {"words", rule_set(words, 3000)},
+        {"classes", rule_set(classes, 1)},
+        {"states that double", rule_set("  ending_complete  [ab]*a" + rep("[ab]", 12) + "  complete\n", 1)},
+    };
+    for (const auto& s : sets) {
+        SCOPED_TRACE(s.name);
+        rulec::MemoryCharge charge(~uint64_t{0});
+        rulec::Dfa dfa;
+        rulec::Comb comb;
+        size_t state = 0;
+        live = most = 0;
+        counting = true;
+        const bool built = rulec::build_dfa(s.rf, &dfa, rulec::DfaLimits(), &charge);
+        const long long kept = live;
+        const uint64_t kept_charged = charge.held();
+        const bool packed = built && rulec::pack_comb(dfa, &charge, &comb, &state);
+        counting = false;
+        ASSERT_TRUE(packed);
+        // The few lists of a size fixed whatever the rule file (one for each
+        // byte class, and the signatures' map) are not charged.
+        const long long fixed = 64 << 10;
+        EXPECT_GT(most, 1 << 20);
+        EXPECT_LE(most, static_cast<long long>(charge.peak()) + fixed);
+        EXPECT_LE(kept, static_cast<long long>(kept_charged) + fixed);
+        // At most half as much again: the allocator's own bytes, and the
+        // tables' part of each state, charged before it is made.
+        EXPECT_LE(2 * charge.peak(), 3 * static_cast<uint64_t>(most));
+        EXPECT_LE(2 * kept_charged, 3 * static_cast<uint64_t>(kept) + fixed);
+    }
+}
+
+}  // namespace
