@@ -167,7 +167,7 @@ bool build_tables(const RuleFile& rf, BuiltTables* out, const DfaLimits& limits)
     Comb comb;
     size_t packed;
     if (!pack_comb(dfa, &charge, &comb, &packed))
-        return too_large(rf.index, rf.conditions[condition_of(dfa, packed)], bytes_to_build(limits.bytes));
+        return automaton_too_large(rf.index, rf.conditions[condition_of(dfa, packed)], bytes_to_build(limits.bytes));
     t.closure_moves = dfa.moves;
     t.automaton_bytes = charge.peak();
 

@@ -68,7 +68,9 @@ bool pack_comb(const Dfa& dfa, MemoryCharge* charge, Comb* out, size_t* state) {
         for (const auto& tr : row) classes += static_cast<char16_t>(tr.first);
         auto last = after_last.find(classes);
         if (last == after_last.end()) {
-            const size_t key = classes.size() > std::u16string().capacity() ? (classes.size() + 1) * sizeof(char16_t) : 0;
+            // The key's text is on the heap past the room of an empty one.
+            const size_t key =
+                classes.size() > std::u16string().capacity() ? (classes.size() + 1) * sizeof(char16_t) : 0;
             if (!work.take(hash_element<std::pair<const std::u16string, size_t>>() + heap_block(key))) return false;
             last = after_last.emplace(classes, 0).first;
         }

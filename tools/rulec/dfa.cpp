@@ -14,7 +14,7 @@
 
 namespace rulec {
 
-bool too_large(const std::string& where, const std::string& condition, const std::string& what) {
+bool automaton_too_large(const std::string& where, const std::string& condition, const std::string& what) {
     std::fprintf(stderr, "%s: pattern too large: the automaton of condition %s needs more than %s\n", where.c_str(),
                  condition.c_str(), what.c_str());
     return false;
@@ -232,7 +232,8 @@ bool build_nfa(const RuleFile& rf, Nfa* nfa, std::vector<uint32_t>* starts, Owne
         for (size_t c = 0; c < rf.conditions.size(); ++c) {
             const uint32_t start = nfa->add();
             if (pass > 0) continue;
-            if (nfa->over || !room(&account, starts)) return too_large(rf.index, rf.conditions[c], bytes_to_build(account.limit()));
+            if (nfa->over || !room(&account, starts))
+                return automaton_too_large(rf.index, rf.conditions[c], bytes_to_build(account.limit()));
             starts->push_back(start);
         }
         for (const Rule& r : rf.rules) {
@@ -253,7 +254,8 @@ bool build_nfa(const RuleFile& rf, Nfa* nfa, std::vector<uint32_t>* starts, Owne
             uint32_t acc = nfa->add();
             nfa->eps(frag.second, acc);
             nfa->states[acc].accept = static_cast<uint32_t>(r.number);
-            if (nfa->over) return too_large(where(r), rf.conditions[r.condition], bytes_to_build(account.limit()));
+            if (nfa->over)
+                return automaton_too_large(where(r), rf.conditions[r.condition], bytes_to_build(account.limit()));
         }
         if (pass == 0) nfa->start_filling();
     }
@@ -429,7 +431,7 @@ private:
 
     bool too_large(const std::vector<uint32_t>& set, int condition, const std::string& what) const {
         const Rule& r = rf_.rules[owners_.most(set)];
-        return rulec::too_large(where(r), rf_.conditions[condition], what);
+        return automaton_too_large(where(r), rf_.conditions[condition], what);
     }
 
     const RuleFile& rf_;
@@ -445,7 +447,7 @@ private:
 }  // namespace
 
 bool build_dfa(const RuleFile& rf, Dfa* out, const DfaLimits& limits, MemoryCharge* charge) {
-    MemoryCharge own(limits.bytes);
+    MemoryCharge own(limits.bytes);  // when the caller gives none
     MemoryCharge& kept = charge ? *charge : own;
     Dfa& dfa = *out;
     dfa = Dfa();
@@ -461,7 +463,11 @@ bool build_dfa(const RuleFile& rf, Dfa* out, const DfaLimits& limits, MemoryChar
     work.give_back(nfa.sets.size() * (kClassBytesPerSet - sizeof(ClassSet)));
     Closure closure(nfa, &dfa.moves);
     StateSets sets(rf, owners, limits, &dfa, &work, &kept);
-    if (!sets.start()) return too_large(rf.index, rf.conditions[0], bytes_to_build(kept.limit()));
+    // Past the memory before a state is made: the condition being built.
+    auto past_memory = [&](int c) {
+        return automaton_too_large(rf.index, rf.conditions[c], bytes_to_build(kept.limit()));
+    };
+    if (!sets.start()) return past_memory(0);
 
     // Each condition's states, breadth first from its start. The moves of a
     // state, a target on each class of each byte set of its pattern states,
@@ -472,10 +478,10 @@ bool build_dfa(const RuleFile& rf, Dfa* out, const DfaLimits& limits, MemoryChar
     for (int c = 0; c < static_cast<int>(starts.size()); ++c) {
         dfa.condition_states.push_back(static_cast<uint32_t>(sets.size()));
         std::vector<uint32_t> s;
-        if (!room(&work, &s)) return too_large(rf.index, rf.conditions[c], bytes_to_build(kept.limit()));
+        if (!room(&work, &s)) return past_memory(c);
         s.push_back(starts[c]);
         ++dfa.moves;
-        if (!closure.close(&s, &work)) return too_large(rf.index, rf.conditions[c], bytes_to_build(kept.limit()));
+        if (!closure.close(&s, &work)) return past_memory(c);
         const uint32_t first = static_cast<uint32_t>(sets.size());
         uint32_t start;
         if (!sets.add(std::move(s), c, &start)) return false;

@@ -53,7 +53,7 @@ bool build_dfa(const RuleFile& rf, Dfa* out, const DfaLimits& limits = DfaLimits
 // The message of an automaton past a limit: "WHERE: pattern too large: the
 // automaton of condition CONDITION needs more than WHAT" on standard error;
 // false.
-bool too_large(const std::string& where, const std::string& condition, const std::string& what);
+bool automaton_too_large(const std::string& where, const std::string& condition, const std::string& what);
 // WHAT for the limit of the memory: "LIMIT bytes to build".
 std::string bytes_to_build(uint64_t limit);
 
