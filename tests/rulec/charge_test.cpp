@@ -20,30 +20,38 @@
 
 namespace {
 
-// Each block has a header before it: its size, and whether it was counted.
+// Each block has a header before it: its size, and the count it was made
+// in (0: none).
 struct Header {
     std::size_t size;
-    bool counted;
-    char pad[16 - sizeof(std::size_t) - sizeof(bool)];
+    int count;
+    char pad[16 - sizeof(std::size_t) - sizeof(int)];
 };
 static_assert(sizeof(Header) == 16, "blocks stay aligned as malloc aligns them");
 
-bool counting = false;
+// The blocks made in the count running, and given back in it.
+int count = 0;
 long long live = 0, most = 0;
+
+void start_count() {
+    static int counts = 0;
+    count = ++counts;
+    live = most = 0;
+}
 
 void* allocate(std::size_t size) {
     auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + size));
     if (h == nullptr) return nullptr;
     h->size = size;
-    h->counted = counting;
-    if (counting) most = std::max(most, live += static_cast<long long>(size));
+    h->count = count;
+    if (count != 0) most = std::max(most, live += static_cast<long long>(size));
     return h + 1;
 }
 
 void give_back(void* p) {
     if (p == nullptr) return;
     Header* h = static_cast<Header*>(p) - 1;
-    if (h->counted) live -= static_cast<long long>(h->size);
+    if (h->count != 0 && h->count == count) live -= static_cast<long long>(h->size);
     std::free(h);
 }
 
@@ -98,6 +106,18 @@ TEST(Charge, HoldsWhatTheAutomatonAllocates) {
         for (int k = 0; k < 12; ++k) w += static_cast<char>('a' + (x = x * 16807 % 2147483647) % 26);
         words += "  ending_complete  " + w + "/{D}  complete\n";
     }
+    // States whose rows are of classes no two alike: many sets of classes
+    // for the packing to start each from the last row of its own.
+    std::string rows;
+    std::string bytes = "0123456789!#$%&*+,:;<=>@_~";
+    for (int b = 0xa0; b <= 0xff; ++b) bytes += static_cast<char>(b);
+    int shapes = 0;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        for (size_t j = i + 1; j < bytes.size(); ++j, ++shapes) {
+            const std::string w = {static_cast<char>('a' + shapes % 26), static_cast<char>('a' + shapes / 26 % 26),
+                                   static_cast<char>('a' + shapes / 676 % 26)};
+            rows += "  ending_complete  " + w + "(\\" + bytes[i] + "|\\" + bytes[j] + "|x|y)  complete\n";
+        }
     // Classes no two alike: many byte sets, each with its classes.
     std::string classes;
     for (char a = '0'; a <= '9'; ++a)
@@ -114,31 +134,35 @@ TEST(Charge, HoldsWhatTheAutomatonAllocates) {
         {"words", rule_set(words, 3000)},
         {"classes", rule_set(classes, 1)},
         {"states that double", rule_set("  ending_complete  [ab]*a" + rep("[ab]", 12) + "  complete\n", 1)},
+        {"rows of many sets of classes", rule_set(rows, shapes)},
     };
     for (const auto& s : sets) {
         SCOPED_TRACE(s.name);
-        rulec::MemoryCharge charge(~uint64_t{0});
+        // The construction, then the packing on a charge of its own.
+        rulec::MemoryCharge charge(~uint64_t{0}), packing(~uint64_t{0});
         rulec::Dfa dfa;
         rulec::Comb comb;
         size_t state = 0;
-        live = most = 0;
-        counting = true;
+        start_count();
         const bool built = rulec::build_dfa(s.rf, &dfa, rulec::DfaLimits(), &charge);
-        const long long kept = live;
-        const uint64_t kept_charged = charge.held();
-        const bool packed = built && rulec::pack_comb(dfa, &charge, &comb, &state);
-        counting = false;
+        const long long kept = live, built_most = most;
+        start_count();
+        const bool packed = built && rulec::pack_comb(dfa, &packing, &comb, &state);
+        const long long packed_most = most;
+        count = 0;
         ASSERT_TRUE(packed);
         // The few lists of a size fixed whatever the rule file (one for each
         // byte class, and the signatures' map) are not charged.
-        const long long fixed = 64 << 10;
-        EXPECT_GT(most, 1 << 20);
-        EXPECT_LE(most, static_cast<long long>(charge.peak()) + fixed);
-        EXPECT_LE(kept, static_cast<long long>(kept_charged) + fixed);
+        const long long fixed = 16 << 10;
+        EXPECT_GT(built_most, 1 << 20);
+        EXPECT_LE(built_most, static_cast<long long>(charge.peak()) + fixed);
+        EXPECT_LE(kept, static_cast<long long>(charge.held()) + fixed);
+        EXPECT_LE(packed_most, static_cast<long long>(packing.peak()) + fixed);
         // At most half as much again: the allocator's own bytes, and the
         // tables' part of each state, charged before it is made.
-        EXPECT_LE(2 * charge.peak(), 3 * static_cast<uint64_t>(most));
-        EXPECT_LE(2 * kept_charged, 3 * static_cast<uint64_t>(kept) + fixed);
+        EXPECT_LE(2 * charge.peak(), 3 * static_cast<uint64_t>(built_most));
+        EXPECT_LE(2 * charge.held(), 3 * static_cast<uint64_t>(kept) + fixed);
+        EXPECT_LE(2 * packing.peak(), 3 * static_cast<uint64_t>(packed_most) + fixed);
     }
 }
 

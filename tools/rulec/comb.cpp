@@ -53,7 +53,8 @@ bool pack_comb(const Dfa& dfa, MemoryCharge* charge, Comb* out, size_t* state) {
     // one set of classes try, in all, are the slots of the comb over 64.
     Comb& c = *out;
     c = Comb();
-    // The base of each state is charged with the state (see dfa.cpp).
+    *state = dfa.trans.size() - 1;
+    if (!room(charge, &c.base, dfa.trans.size())) return false;
     c.base.assign(dfa.trans.size(), 0);
     ChargeAccount work(charge);  // what the packing frees on return
     FreeSlots free;

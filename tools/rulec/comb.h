@@ -24,7 +24,7 @@ struct Comb {
 // first offset where every class of it finds a free slot. The slots are
 // charged on `charge` as the comb grows, and so is what the packing holds
 // until it returns; false past its limit, with *state the state whose row
-// would pass it.
+// would pass it (the last state when their bases would).
 bool pack_comb(const Dfa& dfa, MemoryCharge* charge, Comb* out, size_t* state);
 
 }  // namespace rulec

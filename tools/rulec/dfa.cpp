@@ -336,10 +336,10 @@ private:
     uint64_t* moves_;
 };
 
-// What the tables take for each state beyond its transitions and its
-// accept list, which they copy: its base in the comb, its place in the
-// accept lists and its bit of leads_on.
-constexpr uint64_t kTableBytesPerState = 2 * sizeof(uint32_t) + 1;
+// What the tables take for each state beyond its transitions, its accept
+// list, which they copy, and its base in the comb: its place in the accept
+// lists and its bit of leads_on.
+constexpr uint64_t kTableBytesPerState = sizeof(uint32_t) + 1;
 
 // The states of the automaton as the sets of pattern states they stand for,
 // each stored once, with its transitions and accept list in the automaton.
