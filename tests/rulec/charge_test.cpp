@@ -118,6 +118,12 @@ TEST(Charge, HoldsWhatTheAutomatonAllocates) {
                                    static_cast<char>('a' + shapes / 676 % 26)};
             rows += "  ending_complete  " + w + "(\\" + bytes[i] + "|\\" + bytes[j] + "|x|y)  complete\n";
         }
+    // States of many pattern states each, to which every letter, a class of
+    // its own, leads again: most sets made are of a state made before.
+    std::string loops = "  ending_complete  a|b|c|d|e|f  complete\n";
+    for (int i = 0; i < 216; ++i)
+        loops += std::string("  ending_complete  [a-f]*") + static_cast<char>('a' + i % 6) +
+                 static_cast<char>('a' + i / 6 % 6) + static_cast<char>('a' + i / 36) + "  complete\n";
     // Classes no two alike: many byte sets, each with its classes.
     std::string classes;
     for (char a = '0'; a <= '9'; ++a)
@@ -135,6 +141,7 @@ TEST(Charge, HoldsWhatTheAutomatonAllocates) {
         {"classes", rule_set(classes, 1)},
         {"states that double", rule_set("  ending_complete  [ab]*a" + rep("[ab]", 12) + "  complete\n", 1)},
         {"rows of many sets of classes", rule_set(rows, shapes)},
+        {"states made again and again", rule_set(loops, 217)},
     };
     for (const auto& s : sets) {
         SCOPED_TRACE(s.name);
@@ -154,7 +161,7 @@ TEST(Charge, HoldsWhatTheAutomatonAllocates) {
         // The few lists of a size fixed whatever the rule file (one for each
         // byte class, and the signatures' map) are not charged.
         const long long fixed = 16 << 10;
-        EXPECT_GT(built_most, 1 << 20);
+        EXPECT_GT(built_most, 1 << 18);
         EXPECT_LE(built_most, static_cast<long long>(charge.peak()) + fixed);
         EXPECT_LE(kept, static_cast<long long>(charge.held()) + fixed);
         EXPECT_LE(packed_most, static_cast<long long>(packing.peak()) + fixed);

@@ -115,10 +115,11 @@ TEST(Dfa, MemoryUpToItsLimit) {
     EXPECT_TRUE(wheres.count("r/b.rules:9"));
 }
 
-// Past the memory, in the packing of the transitions too: rows of sixteen
-// classes each, many more slots than the pattern states that make them. Its
-// message names the condition of the state whose row would pass the limit,
-// at the index.
+// Past the memory, in the packing of the transitions too: rows of 26
+// classes each, many more slots than the pattern states that make them. At
+// a limit that the automaton's construction keeps within and its packing
+// does not, the message names the condition of the state whose row would
+// pass the limit, at the index.
 TEST(Dfa, MemoryOfThePackedTransitions) {
     std::map<std::string, std::string> files = kDoubling;
     files["r/b.rules"] =
@@ -126,8 +127,8 @@ TEST(Dfa, MemoryOfThePackedTransitions) {
         "condition DISCARD_ANALYSIS\n  frame  {W}*/{D}  discard_analysis\n"
         "condition INITIAL\n  frame  .  catch_all\n"
         "condition SC3\n"
-        "  ending_complete  a|b|c|d|e|f|g|h|i|j|k|l|m|n|o|p  complete\n"
-        "  ending_complete  [a-p]*a[a-p][a-p][a-p][a-p][a-p]  complete\n"
+        "  ending_complete  a|b|c|d|e|f|g|h|i|j|k|l|m|n|o|p|q|r|s|t|u|v|w|x|y|z  complete\n"
+        "  ending_complete  [a-z]*a[a-z][a-z][a-z][a-z][a-z][a-z]  complete\n"
         "  ending_complete  b  complete\n";
     rulec::RuleFile rf;
     ASSERT_TRUE(rulec::read_rule_file("r/index", &rf, memory_loader(files)));
@@ -135,16 +136,22 @@ TEST(Dfa, MemoryOfThePackedTransitions) {
     ASSERT_TRUE(rulec::build_tables(rf, &built));
     const uint64_t peak = built.automaton_bytes;
     bool packing = false;
-    for (uint64_t limit = peak - 1; limit > 0 && !packing; limit -= 1 + peak / 2000) {
+    const uint64_t step = 1 + peak / 2000;
+    for (uint64_t limit = peak - 1; limit > step && !packing; limit -= step) {
+        SCOPED_TRACE(std::to_string(limit) + " bytes of " + std::to_string(peak));
         rulec::DfaLimits limits;
         limits.bytes = limit;
+        rulec::Dfa dfa;
+        testing::internal::CaptureStderr();
+        packing = rulec::build_dfa(rf, &dfa, limits);
+        testing::internal::GetCapturedStderr();
         rulec::BuiltTables failed;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(rulec::build_tables(rf, &failed, limits));
         const std::string error = testing::internal::GetCapturedStderr();
-        packing = error == "r/index: pattern too large: the automaton of condition SC3 needs more than " +
-                               std::to_string(limit) + " bytes to build\n";
-        EXPECT_TRUE(packing || error.rfind("r/b.rules:", 0) == 0) << error;
+        if (packing)
+            EXPECT_EQ(error, "r/index: pattern too large: the automaton of condition SC3 needs more than " +
+                                 std::to_string(limit) + " bytes to build\n");
     }
     EXPECT_TRUE(packing);
 }

@@ -53,9 +53,9 @@ struct ClassSet {
 // which holds at most every state and every move.
 constexpr uint64_t kClosureBytesPerState = 2 * sizeof(uint32_t);
 constexpr uint64_t kClosureBytesPerMove = sizeof(uint32_t);
-// For each byte set beyond its own record: its classes, and its bit in the
-// signatures of all the bytes (byte_classes), 256 and one being made.
-constexpr uint64_t kClassBytesPerSet = sizeof(ClassSet) + 257 / 8 + 1;
+// For each byte set, its bit in the signatures of all the bytes that
+// byte_classes makes, 256 and one being made.
+constexpr uint64_t kSignatureBytesPerSet = 257 / 8 + 1;
 
 struct Nfa {
     struct State {
@@ -64,10 +64,12 @@ struct Nfa {
         uint32_t accept = 0;   // rule number, or 0
     };
     // What the automaton holds, charged as its states, moves and byte sets
-    // are made in the first pass (the second makes nothing new). Past the
-    // limit, `over` is set and no more is made: each state made after is
-    // state 0, which no rule uses.
+    // are made in the first pass (the second makes nothing new), with the
+    // classes of each byte set; and the signatures of its byte sets, which
+    // byte_classes holds while it runs. Past the limit, `over` is set and no
+    // more is made: each state made after is state 0, which no rule uses.
     ChargeAccount* account = nullptr;
+    ChargeAccount* signatures = nullptr;
     bool over = false;
     std::vector<State> states;
     // The epsilon moves of state s, in the order they are made:
@@ -127,7 +129,8 @@ struct Nfa {
         auto it = set_ids.find(s);
         if (it != set_ids.end()) return it->second;
         if (over || !room(account, &sets) ||
-            !account->take(hash_element<std::pair<const ByteSet, int>>() + kClassBytesPerSet)) {
+            !account->take(hash_element<std::pair<const ByteSet, int>>() + sizeof(ClassSet)) ||
+            !signatures->take(kSignatureBytesPerSet)) {
             over = true;
             return -1;
         }
@@ -457,10 +460,15 @@ bool build_dfa(const RuleFile& rf, Dfa* out, const DfaLimits& limits, MemoryChar
     nfa.account = &work;
     std::vector<uint32_t> starts;
     Owners owners;
-    if (!build_nfa(rf, &nfa, &starts, &owners)) return false;
-    const std::vector<ClassSet> set_classes = byte_classes(nfa, &dfa);
-    // The signatures of byte_classes are freed.
-    work.give_back(nfa.sets.size() * (kClassBytesPerSet - sizeof(ClassSet)));
+    std::vector<ClassSet> set_classes;
+    {
+        // Given back with the signatures, once the classes are known.
+        ChargeAccount signatures(&kept);
+        nfa.signatures = &signatures;
+        if (!build_nfa(rf, &nfa, &starts, &owners)) return false;
+        set_classes = byte_classes(nfa, &dfa);
+        nfa.signatures = nullptr;
+    }
     Closure closure(nfa, &dfa.moves);
     StateSets sets(rf, owners, limits, &dfa, &work, &kept);
     // Past the memory before a state is made: the condition being built.
