@@ -124,6 +124,9 @@ TEST(Charge, HoldsWhatTheAutomatonAllocates) {
     for (int i = 0; i < 216; ++i)
         loops += std::string("  ending_complete  [a-f]*") + static_cast<char>('a' + i % 6) +
                  static_cast<char>('a' + i / 6 % 6) + static_cast<char>('a' + i / 36) + "  complete\n";
+    // States that accept 257 rules each, one past a power of two.
+    std::string accepting;
+    for (int i = 0; i < 257; ++i) accepting += "  ending_complete  [ab]*a[ab][ab][ab][ab][ab]  complete\n";
     // Classes no two alike: many byte sets, each with its classes.
     std::string classes;
     for (char a = '0'; a <= '9'; ++a)
@@ -142,6 +145,7 @@ TEST(Charge, HoldsWhatTheAutomatonAllocates) {
         {"states that double", rule_set("  ending_complete  [ab]*a" + rep("[ab]", 12) + "  complete\n", 1)},
         {"rows of many sets of classes", rule_set(rows, shapes)},
         {"states made again and again", rule_set(loops, 217)},
+        {"states that accept many rules", rule_set(accepting, 257)},
     };
     for (const auto& s : sets) {
         SCOPED_TRACE(s.name);
@@ -166,9 +170,11 @@ TEST(Charge, HoldsWhatTheAutomatonAllocates) {
         EXPECT_LE(kept, static_cast<long long>(charge.held()) + fixed);
         EXPECT_LE(packed_most, static_cast<long long>(packing.peak()) + fixed);
         // At most half as much again: the allocator's own bytes, and the
-        // tables' part of each state, charged before it is made.
+        // tables' part of each state, charged before it is made; what the
+        // automaton keeps at most twice, as the tables' copy of each accept
+        // list is charged with it.
         EXPECT_LE(2 * charge.peak(), 3 * static_cast<uint64_t>(built_most));
-        EXPECT_LE(2 * charge.held(), 3 * static_cast<uint64_t>(kept) + fixed);
+        EXPECT_LE(charge.held(), 2 * static_cast<uint64_t>(kept) + fixed);
         EXPECT_LE(2 * packing.peak(), 3 * static_cast<uint64_t>(packed_most) + fixed);
     }
 }
