@@ -49,8 +49,8 @@ bool pack_comb(const Dfa& dfa, MemoryCharge* charge, Comb* out, size_t* state) {
     // the offset itself is taken now, and past the first free slot less
     // the row's first class. It tries 64 offsets at a time, a bit each of
     // the free slots from each class's slot on. So each row goes where a
-    // search from offset 0 would put it, and the offsets that the rows of
-    // one set of classes try, in all, are the slots of the comb over 64.
+    // search from offset 0 would put it, and the rows of one set of classes
+    // try each offset once at most, in all.
     Comb& c = *out;
     c = Comb();
     *state = dfa.trans.size() - 1;
