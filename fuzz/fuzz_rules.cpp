@@ -43,9 +43,9 @@
 // below ends that part of the work early:
 // - the rule parts expand to at most kMaxRuleBytes, since parsing and
 //   compiling cost tens of microseconds a pattern byte;
-// - the automaton is built within kAutomaton (its states and the closure
-//   moves of its construction), not within the compiler's own limits, which
-//   allow builds of seconds;
+// - the automaton is built within kAutomaton (its states, the closure
+//   moves of its construction and the memory that it holds), not within the
+//   compiler's own limits, which allow builds of seconds;
 // - the run of the text ends after kWalksPerByte walks a byte of text (a
 //   little more for short texts), after kWalksPerToken walks without a
 //   token (each may have added an analysis to it), or once its walks have
@@ -85,7 +85,7 @@ constexpr size_t kMinWalks = 25000;
 constexpr size_t kWalksPerToken = 20000;
 constexpr size_t kWalkBytes = 5000000;
 constexpr size_t kReferenceWork = 250000;
-constexpr rulec::DfaLimits kAutomaton{16000, 1000000};
+constexpr rulec::DfaLimits kAutomaton{16000, 1000000, 64 << 20};
 constexpr int kMaxColumnsCompared = 64;
 // What a rule file may hold once read, beyond what the target held before.
 // The reader holds less than 10 MB for any input of this target's corpus
@@ -94,15 +94,15 @@ constexpr int kMaxColumnsCompared = 64;
 // fuzz/run's limit on the process's memory sees that too, but it looks once
 // a second and writes the input that runs then, which may be a later one.
 constexpr size_t kMaxHeldBytes = size_t{256} << 20;
-// The compiler's promise (rulec::kPromisedSeconds, limits.h): any rule file
-// within its limits takes at most that much processor time, release build.
-// Its limits bound the counts that its work grows with: the bytes it reads,
-// the memory that its records hold, the parts of the patterns, the steps of
-// the actions and their texts, and the closure moves and the states of the
-// automaton. So a file that takes a share of them, as every input of this
-// target does, has that share of the promise: the largest of its counts over
-// its limit, and at least kMinShare (for the work that the compiler does
-// whatever the file, some milliseconds of a release build).
+// The compiler's promise (rulec::kPromisedSeconds, limits.h): the processor
+// time, release build, that a rule file at its limits is let take. Its
+// limits bound the counts that its work grows with: the bytes it reads, the
+// memory that its records hold, the steps of the actions and their texts,
+// and the closure moves, the states and the memory of the automaton. So a
+// file that takes a share of them, as every input of this target does, has
+// that share of the promise: the largest of its counts over its limit, and
+// at least kMinShare (for the work that the compiler does whatever the
+// file, some milliseconds of a release build).
 // Under the sanitizers and the coverage of this build the compiler runs 5 to
 // 18 times slower than rulec's release build (the reading and the building
 // of the tables, against rulec's processor time: 5 to 7 times on the seeds
@@ -357,26 +357,26 @@ double cpu_seconds() {
 // kSlowdown): the `bytes` of the files read, what the reader's records hold
 // as it charged them, the rules that it kept and the lines that --list
 // prints of them, and the automaton (none when the reading failed; one that
-// passed kAutomaton took its moves and states at most). The compiler keeps
-// every one of these within its limit, so a
-// count past its limit is a finding of its own: a limit not kept.
+// passed kAutomaton took its moves, states and memory at most). The compiler
+// keeps every one of these within its limit, so a count past its limit is a
+// finding of its own: a limit not kept.
 double limits_share(size_t bytes, const rulec::RuleFile& rf, const rulec::BuiltTables* built, bool built_ok) {
-    uint64_t nodes = 0, moves = rf.conditions.size(), steps = 0, text_bytes = 0, listed = 0;
+    uint64_t moves = rf.conditions.size(), steps = 0, text_bytes = 0, listed = 0;
     for (const rulec::Rule& r : rf.rules) {
         listed += rulec::listing_bytes(r, rf);
         const rulec::Measure trail = rulec::measure(r.pattern.trail());
         const rulec::RuleShape shape =
             rulec::RuleShape::of(r, rf, rulec::measure(r.pattern.head), r.pattern.has_trail() ? &trail : nullptr);
         const rulec::Measure whole = shape.whole();
-        nodes += whole.nodes;
         moves += whole.states + (whole.matchable ? 1 : 0);
         steps += shape.steps;
         text_bytes += shape.text_bytes;
     }
-    uint64_t states = 0;
+    uint64_t states = 0, automaton_bytes = 0;
     if (built != nullptr) {
         moves = std::max(moves, built_ok ? built->closure_moves : kAutomaton.moves);
         states = built_ok ? built->tables.num_states : kAutomaton.states;
+        automaton_bytes = built_ok ? built->automaton_bytes : kAutomaton.bytes;
     }
     const rulec::ReadLimits read;
     const struct {
@@ -386,11 +386,12 @@ double limits_share(size_t bytes, const rulec::RuleFile& rf, const rulec::BuiltT
         {"bytes of the files read", static_cast<double>(bytes), static_cast<double>(read.file_bytes)},
         {"bytes that the records hold", static_cast<double>(rf.held_bytes), static_cast<double>(read.held_bytes)},
         {"bytes of the listing", static_cast<double>(listed), static_cast<double>(read.listing_bytes)},
-        {"parts of the patterns", static_cast<double>(nodes), static_cast<double>(rulec::kMaxPatternNodes)},
         {"steps of the actions", static_cast<double>(steps), static_cast<double>(rulec::kMaxFileSteps)},
         {"bytes of the actions' texts", static_cast<double>(text_bytes), static_cast<double>(rulec::kMaxFileTextBytes)},
         {"closure moves", static_cast<double>(moves), static_cast<double>(rulec::kMaxMoves)},
         {"states", static_cast<double>(states), static_cast<double>(rulec::kMaxStates)},
+        {"bytes that the automaton's construction held", static_cast<double>(automaton_bytes),
+         static_cast<double>(rulec::kMaxAutomatonBytes)},
     };
     double share = kMinShare;
     for (const auto& c : counts) {

@@ -359,11 +359,42 @@ TEST(Build, ClosureMovesUpToTheLimit) {
 
 namespace {
 
-// The parts of all the patterns and the steps of all the actions, each at
-// its limit and one past it, in rule files made by hand: a head that
-// shares one node many times over (measured for each use, as the automaton
-// would hold it) and rules that share one list of steps.
-TEST(Build, PatternPartsAndActionStepsUpToTheirLimits) {
+// A head made by hand that names one node at many places passes the
+// checks of the file, which measure each place once as the automaton holds
+// it, when only its first byte set, which matches nothing, is ever reached;
+// the automaton, which makes every place, is refused for its memory at the
+// rule's line as it is built.
+TEST(Build, APatternOfFewNodesAndManyPlacesWithinTheMemory) {
+    rulec::RuleFile rf = sound_rule_file();
+    rf.rules = {rf.rules[2]};  // line 6, with no trailing context
+    rulec::Rule& r = rf.rules[0];
+    r.number = 1;
+    rulec::Regex& head = r.pattern.head;
+    head.nodes = {{rulec::PatNode::SET, rulec::ByteSet(), {}},
+                  {rulec::PatNode::SET, rulec::ByteSet().set('a'), {}},
+                  {rulec::PatNode::OPT, {}, {1}},
+                  {rulec::PatNode::CAT, {}, std::vector<int>(1000, 2)}};
+    head.nodes.back().kids[0] = 0;
+    head.root = 3;
+    rulec::BuiltTables built;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(rulec::build_tables(rf, &built));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    head.nodes.back().kids.resize(4000000, 2);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(rulec::check_rule_file(rf));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(rulec::build_tables(rf, &built));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "r/b.rules:6: pattern too large: the automaton of condition INITIAL needs more than 419430400 bytes to "
+              "build\n");
+}
+
+// The steps of all the actions, and the texts that they carry, each at its
+// limit and one past it, in rule files made by hand whose rules share one
+// list of steps.
+TEST(Build, ActionStepsUpToTheirLimits) {
     rulec::RuleFile rf = sound_rule_file();
     // rf passes; after `past`, which takes it one past a limit, it is
     // refused with `error`.
@@ -376,40 +407,8 @@ TEST(Build, PatternPartsAndActionStepsUpToTheirLimits) {
         EXPECT_FALSE(rulec::check_rule_file(rf));
         EXPECT_EQ(testing::internal::GetCapturedStderr(), error);
     };
-    rf.rules = {rf.rules[2]};  // line 6, with no trailing context
-    rulec::Rule& r = rf.rules[0];
-    r.number = 1;
-    // A byte set that matches nothing, then a?: only the first is ever
-    // reached, so the closure moves stay few; the head varies in length,
-    // so it needs no room in the tables.
-    const size_t repeats = (rulec::kMaxPatternNodes - 2) / 2;
-    rulec::Regex& head = r.pattern.head;
-    head.nodes = {{rulec::PatNode::SET, rulec::ByteSet(), {}},
-                  {rulec::PatNode::SET, rulec::ByteSet().set('a'), {}},
-                  {rulec::PatNode::OPT, {}, {1}},
-                  {rulec::PatNode::CAT, {}, std::vector<int>(repeats + 1, 2)}};
-    head.nodes.back().kids[0] = 0;
-    head.root = 3;
-    ASSERT_EQ(rulec::measure(head).nodes, rulec::kMaxPatternNodes);
-    at_limit_then_past([&] { head.nodes.back().kids.push_back(0); },
-                       "r/b.rules:6: pattern too large: with the rules before it, the patterns have more than 4000000 parts "
-              "(byte sets and operators)\n");
-
-    // The same with a trailing context, counted with the head: the head
-    // two parts shorter (one a?), the context one byte set and the sequence
-    // of the two one more part.
-    head.nodes.back().kids.resize(repeats);
-    rulec::Regex trail;
-    trail.nodes = {{rulec::PatNode::SET, rulec::ByteSet().set('b'), {}}};
-    trail.root = 0;
-    set_trail(&r, trail);
-    ASSERT_EQ(rulec::measure_concat(rulec::measure(head), rulec::measure(trail)).nodes, rulec::kMaxPatternNodes);
-    at_limit_then_past([&] { head.nodes.back().kids.push_back(0); },
-                       "r/b.rules:6: pattern too large: with the rules before it, the patterns have more than 4000000 parts "
-              "(byte sets and operators)\n");
 
     // 64 rules of 62,500 steps each, their own steps one shared list.
-    rf = sound_rule_file();
     const rulec::Rule one = rf.rules[2];
     const size_t frame = rulec::action_steps(one) - one.steps.ops();
     static_assert(rulec::kMaxFileSteps % 64 == 0, "64 rules of equal steps");

@@ -4,6 +4,7 @@
 // as the same pattern.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -146,7 +147,7 @@ TEST(Pattern, TextToHeadTrailAndLengths) {
             EXPECT_EQ(rulec::max_length(p.trail()), c.trail_max);
         }
         // The measure of the text, taken before any tree is built, is that
-        // of the tree, whose nodes it counts.
+        // of the tree.
         rulec::Measure head, trail;
         bool has_trail = false;
         ASSERT_TRUE(rulec::measure_pattern(c.text, c.multi, &head, &trail, &has_trail, &error)) << error;
@@ -155,8 +156,6 @@ TEST(Pattern, TextToHeadTrailAndLengths) {
         for (const auto& [text, tree] : parts) {
             if (text == &trail && !has_trail) continue;
             const rulec::Measure m = rulec::measure(*tree);
-            EXPECT_EQ(text->nodes, tree->nodes.size());
-            EXPECT_EQ(m.nodes, tree->nodes.size());
             EXPECT_EQ(text->states, m.states);
             EXPECT_EQ(text->shortest, m.shortest);
             EXPECT_EQ(text->longest, m.longest);
@@ -428,6 +427,49 @@ TEST(Pattern, ListingsOfRuleFilesReadBack) {
     ASSERT_TRUE(rulec::read_rule_file("r/index", &rf, memory_loader(files)));
     ASSERT_EQ(rf.rules.size(), 15u);
     expect_listing_reads_back(rf);
+}
+
+
+// Classes of random ranges and bytes, written from the ranges, against the
+// bytes that the ranges hold with each letter in both cases: ranges that
+// overlap, nest, end at 0xff or cross the letters, and long classes.
+TEST(Pattern, ClassOfRandomRanges) {
+    std::mt19937 random(33);
+    auto written = [](unsigned char b) {
+        if (b == '\t') return std::string("\\t");
+        if (b == '\n') return std::string("\\n");
+        const std::string plain(1, static_cast<char>(b));
+        return b == ']' || b == '\\' || b == '-' || b == '^' ? "\\" + plain : plain;
+    };
+    for (int round = 0; round < 400; ++round) {
+        const bool negate = round % 3 == 0;
+        const int members = 1 + static_cast<int>(random() % (round < 300 ? 6 : 3000));
+        std::string text = negate ? "[^" : "[";
+        rulec::ByteSet want;
+        for (int m = 0; m < members; ++m) {
+            // Anywhere, or about the letters; a range to the last byte often.
+            const unsigned lo = random() % 2 ? 1 + random() % 255 : 'A' - 8 + random() % 64;
+            unsigned hi = lo;
+            if (random() % 2) hi = std::min(255u, lo + static_cast<unsigned>(random() % 64));
+            if (random() % 8 == 0) hi = 255;
+            text += written(static_cast<unsigned char>(lo));
+            if (hi != lo) text += "-" + written(static_cast<unsigned char>(hi));
+            for (unsigned b = lo; b <= hi; ++b) {
+                want.set(b);
+                if (b >= 'a' && b <= 'z') want.set(b - 'a' + 'A');
+                if (b >= 'A' && b <= 'Z') want.set(b - 'A' + 'a');
+            }
+        }
+        text += "]";
+        if (negate) want.flip();
+        SCOPED_TRACE(text.substr(0, 200));
+        rulec::Pattern p;
+        std::string error;
+        ASSERT_TRUE(rulec::parse_pattern(text, false, &p, &error)) << error;
+        const rulec::PatNode& n = p.head.nodes[p.head.root];
+        ASSERT_EQ(n.kind, rulec::PatNode::SET);
+        EXPECT_EQ(n.set, want);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "comb.h"
 #include "cycles.h"
 #include "dfa.h"
 #include "limits.h"
@@ -124,63 +125,6 @@ private:
     std::unordered_map<std::string, size_t> programs_;
 };
 
-// The transitions packed into one comb (see ScannerTables).
-struct Comb {
-    std::vector<uint32_t> base, check, next;
-};
-
-Comb pack_comb(const Dfa& dfa) {
-    // Each state's row goes to the first offset where all its classes find
-    // free slots. The slots taken are never freed, so the search for the
-    // row's first class skips over runs of them: skip[i] of a taken slot i
-    // is a later slot with every slot between taken.
-    Comb c;
-    std::vector<uint32_t>& base = c.base;
-    std::vector<uint32_t>& check = c.check;
-    std::vector<uint32_t>& next = c.next;
-    std::vector<size_t> skip;
-    auto free_from = [&](size_t i) {
-        while (i < check.size() && check[i] != kFreeSlot) {
-            size_t j = skip[i];
-            if (j < check.size() && check[j] != kFreeSlot) skip[i] = skip[j];
-            i = skip[i];
-        }
-        return i;
-    };
-    base.assign(dfa.trans.size(), 0);
-    for (size_t st = 0; st < dfa.trans.size(); ++st) {
-        const auto& row = dfa.trans[st];
-        if (row.empty()) continue;
-        const size_t first_free = free_from(0);
-        size_t b = first_free >= row.front().first ? first_free - row.front().first : 0;
-        for (;; ++b) {
-            b = free_from(b + row.front().first) - row.front().first;
-            bool fits = true;
-            for (const auto& tr : row) {
-                size_t i = b + tr.first;
-                if (i < check.size() && check[i] != kFreeSlot) {
-                    fits = false;
-                    break;
-                }
-            }
-            if (fits) break;
-        }
-        base[st] = static_cast<uint32_t>(b);
-        for (const auto& tr : row) {
-            size_t i = b + tr.first;
-            if (i >= check.size()) {
-                check.resize(i + 1, kFreeSlot);
-                next.resize(i + 1, 0);
-                skip.resize(i + 1);
-            }
-            check[i] = static_cast<uint32_t>(st);
-            next[i] = tr.second;
-            skip[i] = i + 1;
-        }
-    }
-    return c;
-}
-
 // The rule entries and their programs; false when a value does not fit.
 // The rule file has passed check_rule_file, whose limits keep every length,
 // condition and step count within its field.
@@ -217,11 +161,17 @@ bool build_tables(const RuleFile& rf, BuiltTables* out, const DfaLimits& limits)
     if (!check_rule_file(rf)) return false;
     Compiled c;
     bool ok = compile_actions(rf, &c);
+    // The automaton and its packed transitions within the memory of the limits.
+    MemoryCharge charge(limits.bytes);
     Dfa dfa;
-    if (!build_dfa(rf, &dfa, limits)) return false;
+    if (!build_dfa(rf, &dfa, limits, &charge)) return false;
     if (!check_scanner_ends(rf, dfa)) return false;
-    Comb comb = pack_comb(dfa);
+    Comb comb;
+    size_t packed;
+    if (!pack_comb(dfa, &charge, &comb, &packed))
+        return automaton_too_large(rf.index, rf.conditions[condition_of(dfa, packed)], bytes_to_build(limits.bytes));
     t.closure_moves = dfa.moves;
+    t.automaton_bytes = charge.peak();
 
     t.byte_class.assign(dfa.byte_class, dfa.byte_class + 256);
     t.condition_start = dfa.condition_start;

@@ -6,14 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "comb.h"
 #include "dfa.h"
 #include "engine/tables.h"
 #include "ruledata.h"
 
 namespace rulec {
-
-// The check entry of a slot of the comb that holds no transition.
-constexpr uint32_t kFreeSlot = 0xFFFFFFFFu;
 
 // The scanner tables of a rule file in memory: the arrays, and `tables`
 // pointing into them.
@@ -31,6 +29,7 @@ struct BuiltTables {
     std::vector<tarsel::Op> ops;
     std::string strings;
     uint64_t closure_moves = 0;  // that the automaton took to build
+    uint64_t automaton_bytes = 0;  // the most that the automaton's construction held (charge.h)
     tarsel::ScannerTables tables{};  // valid while this object lives and is not moved or copied
 
     BuiltTables() = default;

@@ -4,15 +4,58 @@
 #include "dfa.h"
 
 #include <algorithm>
-#include <map>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "charge.h"
+
 namespace rulec {
 
+bool automaton_too_large(const std::string& where, const std::string& condition, const std::string& what) {
+    std::fprintf(stderr, "%s: pattern too large: the automaton of condition %s needs more than %s\n", where.c_str(),
+                 condition.c_str(), what.c_str());
+    return false;
+}
+
+std::string bytes_to_build(uint64_t limit) { return std::to_string(limit) + " bytes to build"; }
+
+int condition_of(const Dfa& dfa, size_t s) {
+    const auto& first = dfa.condition_states;
+    return static_cast<int>(std::upper_bound(first.begin(), first.end(), s) - first.begin()) - 1;
+}
+
 namespace {
+
+// The classes of a byte set of the automaton, a bit each (classes are
+// numbered from 1 to 256 at most), and how many.
+struct ClassSet {
+    uint64_t words[5] = {};
+    uint32_t count = 0;
+
+    void add(unsigned c) {
+        words[c / 64] |= uint64_t{1} << (c % 64);
+        ++count;
+    }
+    // Calls f with each class, ascending.
+    template <typename F>
+    void each(F f) const {
+        for (unsigned w = 0; w < 5; ++w)
+            for (uint64_t bits = words[w]; bits != 0; bits &= bits - 1)
+                f(static_cast<uint16_t>(w * 64 + static_cast<unsigned>(__builtin_ctzll(bits))));
+    }
+};
+
+// What the construction holds for each pattern state and each epsilon move
+// beyond the automaton's own lists: the closure's visit stamp and its stack,
+// which holds at most every state and every move.
+constexpr uint64_t kClosureBytesPerState = 2 * sizeof(uint32_t);
+constexpr uint64_t kClosureBytesPerMove = sizeof(uint32_t);
+// For each byte set, its bit in the signatures of all the bytes that
+// byte_classes makes, 256 and one being made.
+constexpr uint64_t kSignatureBytesPerSet = 257 / 8 + 1;
 
 struct Nfa {
     struct State {
@@ -20,6 +63,14 @@ struct Nfa {
         uint32_t target = 0;
         uint32_t accept = 0;   // rule number, or 0
     };
+    // What the automaton holds, charged as its states, moves and byte sets
+    // are made in the first pass (the second makes nothing new), with the
+    // classes of each byte set; and the signatures of its byte sets, which
+    // byte_classes holds while it runs. Past the limit, `over` is set and no
+    // more is made: each state made after is state 0, which no rule uses.
+    ChargeAccount* account = nullptr;
+    ChargeAccount* signatures = nullptr;
+    bool over = false;
     std::vector<State> states;
     // The epsilon moves of state s, in the order they are made:
     // eps_to[eps_begin[s]] up to eps_to[eps_begin[s + 1]]. The automaton is
@@ -32,8 +83,13 @@ struct Nfa {
     uint32_t next_state = 0;  // of the second pass
 
     void eps(uint32_t from, uint32_t to) {
-        if (filling) eps_to[eps_begin[from]++] = to;  // the next free place of `from`
-        else ++eps_begin[from];
+        if (filling) {
+            eps_to[eps_begin[from]++] = to;  // the next free place of `from`
+        } else if (!over && account->take(sizeof(uint32_t) + kClosureBytesPerMove)) {
+            ++eps_begin[from];
+        } else {
+            over = true;
+        }
     }
     // Between the passes: each state's count becomes the place of its first move.
     void start_filling() {
@@ -59,6 +115,12 @@ struct Nfa {
 
     uint32_t add() {
         if (filling) return next_state++;
+        // eps_begin keeps room for the place after the last state's moves.
+        if (over || !room(account, &states) || !room(account, &eps_begin, 2) ||
+            !account->take(kClosureBytesPerState)) {
+            over = true;
+            return 0;
+        }
         states.emplace_back();
         eps_begin.push_back(0);
         return static_cast<uint32_t>(states.size() - 1);
@@ -66,6 +128,12 @@ struct Nfa {
     int set_id(const ByteSet& s) {
         auto it = set_ids.find(s);
         if (it != set_ids.end()) return it->second;
+        if (over || !room(account, &sets) ||
+            !account->take(hash_element<std::pair<const ByteSet, int>>() + sizeof(ClassSet)) ||
+            !signatures->take(kSignatureBytesPerSet)) {
+            over = true;
+            return -1;
+        }
         sets.push_back(s);
         set_ids.emplace(s, static_cast<int>(sets.size()) - 1);
         return static_cast<int>(sets.size()) - 1;
@@ -158,16 +226,24 @@ size_t hash_set(const std::vector<uint32_t>& v) {
 
 // One automaton for all conditions, with one start state each: every rule's
 // pattern, head then trailing context, from the start of its condition to a
-// state that accepts it.
-void build_nfa(const RuleFile& rf, Nfa* nfa, std::vector<uint32_t>* starts, Owners* owners) {
+// state that accepts it. False past the limit of its memory, naming the rule
+// (or the condition) being built.
+bool build_nfa(const RuleFile& rf, Nfa* nfa, std::vector<uint32_t>* starts, Owners* owners) {
+    ChargeAccount& account = *nfa->account;
     for (int pass = 0; pass < 2; ++pass) {
         nfa->add();  // unused state 0
         for (size_t c = 0; c < rf.conditions.size(); ++c) {
             const uint32_t start = nfa->add();
-            if (pass == 0) starts->push_back(start);
+            if (pass > 0) continue;
+            if (nfa->over || !room(&account, starts))
+                return automaton_too_large(rf.index, rf.conditions[c], bytes_to_build(account.limit()));
+            starts->push_back(start);
         }
         for (const Rule& r : rf.rules) {
-            if (pass == 0) owners->first.push_back(static_cast<uint32_t>(nfa->states.size()));
+            if (pass == 0) {
+                if (!room(&account, &owners->first)) nfa->over = true;
+                else owners->first.push_back(static_cast<uint32_t>(nfa->states.size()));
+            }
             // The head, then the trailing context joined to it as the two
             // parts of a sequence are.
             std::pair<uint32_t, uint32_t> frag = nfa->build(r.pattern.head, r.pattern.head.root);
@@ -181,17 +257,20 @@ void build_nfa(const RuleFile& rf, Nfa* nfa, std::vector<uint32_t>* starts, Owne
             uint32_t acc = nfa->add();
             nfa->eps(frag.second, acc);
             nfa->states[acc].accept = static_cast<uint32_t>(r.number);
+            if (nfa->over)
+                return automaton_too_large(where(r), rf.conditions[r.condition], bytes_to_build(account.limit()));
         }
         if (pass == 0) nfa->start_filling();
     }
     nfa->finish_filling();
+    return true;
 }
 
 // Byte classes: bytes that no set tells apart share a class. Classes are
 // numbered from 1 in the order of their first byte; 0 is never used, so a
 // transition entry can never be mistaken for an empty one. Gives the
-// classes of each set of the automaton, ascending.
-std::vector<std::vector<uint16_t>> byte_classes(const Nfa& nfa, Dfa* dfa) {
+// classes of each set of the automaton (charged with the set).
+std::vector<ClassSet> byte_classes(const Nfa& nfa, Dfa* dfa) {
     std::map<std::vector<bool>, int> sig_class;
     for (int b = 0; b < 256; ++b) {
         std::vector<bool> sig(nfa.sets.size());
@@ -201,32 +280,36 @@ std::vector<std::vector<uint16_t>> byte_classes(const Nfa& nfa, Dfa* dfa) {
         dfa->byte_class[b] = static_cast<uint16_t>(it->second);
     }
     dfa->num_classes = static_cast<int>(sig_class.size()) + 1;
-    std::vector<std::vector<uint16_t>> set_classes(nfa.sets.size());
+    std::vector<ClassSet> set_classes(nfa.sets.size());
     for (size_t s = 0; s < nfa.sets.size(); ++s) {
-        std::vector<bool> seen(dfa->num_classes);
+        bool seen[257] = {};
         for (int b = 0; b < 256; ++b) {
-            if (nfa.sets[s].test(b) && !seen[dfa->byte_class[b]]) {
-                seen[dfa->byte_class[b]] = true;
-                set_classes[s].push_back(dfa->byte_class[b]);
+            const uint16_t cl = dfa->byte_class[b];
+            if (nfa.sets[s].test(b) && !seen[cl]) {
+                seen[cl] = true;
+                set_classes[s].add(cl);
             }
         }
-        std::sort(set_classes[s].begin(), set_classes[s].end());
     }
     return set_classes;
 }
 
-// The epsilon closure, with a visit stamp. Each state it starts from and
-// each epsilon move it looks at is a closure move of the construction.
+// The epsilon closure, with a visit stamp and a stack that holds every
+// state and every epsilon move at most (charged with the automaton's states
+// and moves). Each epsilon move it looks at is a closure move of the
+// construction; so is each state it starts from, which its caller counts.
 class Closure {
 public:
-    Closure(const Nfa& nfa, uint64_t* moves) : nfa_(nfa), stamp_(nfa.states.size(), 0), moves_(moves) {}
+    Closure(const Nfa& nfa, uint64_t* moves) : nfa_(nfa), stamp_(nfa.states.size(), 0), moves_(moves) {
+        stack_.reserve(nfa.states.size() + nfa.eps_to.size());
+    }
 
     // Replaces `set` by its closure, sorted, of the states that matter to
-    // the automaton: those with a byte set or a rule to accept.
-    void close(std::vector<uint32_t>* set) {
+    // the automaton: those with a byte set or a rule to accept. The set's
+    // list grows on `account`; false, the set unfinished, past its limit.
+    bool close(std::vector<uint32_t>* set, ChargeAccount* account) {
         ++epoch_;
         stack_.assign(set->begin(), set->end());
-        *moves_ += stack_.size();
         set->clear();
         while (!stack_.empty()) {
             uint32_t s = stack_.back();
@@ -234,7 +317,10 @@ public:
             if (stamp_[s] == epoch_) continue;
             stamp_[s] = epoch_;
             const Nfa::State& st = nfa_.states[s];
-            if (st.set >= 0 || st.accept) set->push_back(s);
+            if (st.set >= 0 || st.accept) {
+                if (!room(account, set)) return false;
+                set->push_back(s);
+            }
             const uint32_t* e = nfa_.eps_to.data() + nfa_.eps_begin[s];
             const uint32_t* end = nfa_.eps_to.data() + nfa_.eps_begin[s + 1];
             for (; e != end; ++e)
@@ -242,6 +328,7 @@ public:
             *moves_ += nfa_.eps_begin[s + 1] - nfa_.eps_begin[s];
         }
         std::sort(set->begin(), set->end());
+        return true;
     }
 
 private:
@@ -252,34 +339,59 @@ private:
     uint64_t* moves_;
 };
 
+// What the tables take for each state beyond its transitions, its accept
+// list, which they copy, and its base in the comb: its place in the accept
+// lists and its bit of leads_on.
+constexpr uint64_t kTableBytesPerState = sizeof(uint32_t) + 1;
+
 // The states of the automaton as the sets of pattern states they stand for,
 // each stored once, with its transitions and accept list in the automaton.
 // Past a limit the construction stops, naming the rule that owns the most
 // pattern states of the set just made: the likeliest cause of the growth.
+// The sets, and the lists of the automaton's states, are charged as they
+// are made: the sets on `work`, freed with the construction, and the
+// automaton's lists on `kept`, which its caller frees.
 class StateSets {
 public:
-    StateSets(const RuleFile& rf, const Owners& owners, const DfaLimits& limits, Dfa* dfa)
-        : rf_(rf), owners_(owners), limits_(limits), dfa_(dfa), ids_(0, Hash{&sets_}, Equal{&sets_}) {
-        // The dead state.
+    StateSets(const RuleFile& rf, const Owners& owners, const DfaLimits& limits, Dfa* dfa, ChargeAccount* work,
+              MemoryCharge* kept)
+        : rf_(rf), owners_(owners), limits_(limits), dfa_(dfa), work_(work), kept_(kept),
+          ids_(0, Hash{&sets_}, Equal{&sets_}) {}
+
+    // Makes the dead state; false past the limit of the memory.
+    bool start() {
+        if (!room(work_, &sets_) || !room(kept_, &dfa_->trans) || !room(kept_, &dfa_->accept) ||
+            !kept_->take(kTableBytesPerState))
+            return false;
         sets_.emplace_back();
         dfa_->trans.emplace_back();
         dfa_->accept.emplace_back();
+        return true;
     }
 
     size_t size() const { return sets_.size(); }
     const std::vector<uint32_t>& operator[](uint32_t id) const { return sets_[id]; }
 
     // The state of a closed set, the dead state for the empty one; false past
-    // a limit.
+    // a limit. The set's list is charged on `work`, and given back when the
+    // state is one made before.
     bool add(std::vector<uint32_t>&& set, int condition, uint32_t* id) {
         *id = 0;
-        if (set.empty()) return true;
-        if (dfa_->moves > limits_.moves)
-            return too_large(set, condition, std::to_string(limits_.moves) + " closure moves to build");
-        *id = intern(std::move(set));
+        if (set.empty()) {
+            release(work_, &set);
+            return true;
+        }
+        if (dfa_->moves > limits_.moves) return too_large(set, condition, moves_to_build());
+        if (!intern(std::move(set), id)) return too_large(set, condition, bytes_to_build(kept_->limit()));
         if (sets_.size() > limits_.states)
             return too_large(sets_.back(), condition, std::to_string(limits_.states) + " states");
         return true;
+    }
+
+    // The same for the moves and the memory of the state `d` being made.
+    bool too_large_moves(uint32_t d, int condition) const { return too_large(sets_[d], condition, moves_to_build()); }
+    bool too_large_bytes(uint32_t d, int condition) const {
+        return too_large(sets_[d], condition, bytes_to_build(kept_->limit()));
     }
 
 private:
@@ -292,74 +404,133 @@ private:
         bool operator()(uint32_t a, uint32_t b) const { return (*sets)[a] == (*sets)[b]; }
     };
 
-    uint32_t intern(std::vector<uint32_t>&& s) {
+    std::string moves_to_build() const { return std::to_string(limits_.moves) + " closure moves to build"; }
+
+    // False, `s` as it was, past the limit of the memory.
+    bool intern(std::vector<uint32_t>&& s, uint32_t* id) {
+        if (!room(work_, &sets_) || !work_->take(hash_element<uint32_t>())) return false;
         sets_.push_back(std::move(s));
         auto found = ids_.insert(static_cast<uint32_t>(sets_.size() - 1));
         if (!found.second) {
+            work_->give_back(hash_element<uint32_t>());
+            release(work_, &sets_.back());
             sets_.pop_back();
-            return *found.first;
+            *id = *found.first;
+            return true;
+        }
+        *id = static_cast<uint32_t>(sets_.size() - 1);
+        if (!room(kept_, &dfa_->trans) || !room(kept_, &dfa_->accept) || !kept_->take(kTableBytesPerState)) {
+            // Not made after all.
+            ids_.erase(found.first);
+            work_->give_back(hash_element<uint32_t>());
+            s = std::move(sets_.back());
+            sets_.pop_back();
+            return false;
         }
         dfa_->trans.emplace_back();
         dfa_->accept.emplace_back();
-        return static_cast<uint32_t>(sets_.size() - 1);
+        return true;
     }
 
     bool too_large(const std::vector<uint32_t>& set, int condition, const std::string& what) const {
         const Rule& r = rf_.rules[owners_.most(set)];
-        std::fprintf(stderr, "%s: pattern too large: the automaton of condition %s needs more than %s\n",
-                     where(r).c_str(), rf_.conditions[condition].c_str(), what.c_str());
-        return false;
+        return automaton_too_large(where(r), rf_.conditions[condition], what);
     }
 
     const RuleFile& rf_;
     const Owners& owners_;
     const DfaLimits& limits_;
     Dfa* dfa_;
+    ChargeAccount* work_;
+    MemoryCharge* kept_;
     std::vector<std::vector<uint32_t>> sets_;
     std::unordered_set<uint32_t, Hash, Equal> ids_;  // into sets_, by their contents
 };
 
 }  // namespace
 
-bool build_dfa(const RuleFile& rf, Dfa* out, const DfaLimits& limits) {
+bool build_dfa(const RuleFile& rf, Dfa* out, const DfaLimits& limits, MemoryCharge* charge) {
+    MemoryCharge own(limits.bytes);  // when the caller gives none
+    MemoryCharge& kept = charge ? *charge : own;
     Dfa& dfa = *out;
     dfa = Dfa();
+    // What the construction holds and frees before it returns.
+    ChargeAccount work(&kept);
     Nfa nfa;
+    nfa.account = &work;
     std::vector<uint32_t> starts;
     Owners owners;
-    build_nfa(rf, &nfa, &starts, &owners);
-    const std::vector<std::vector<uint16_t>> set_classes = byte_classes(nfa, &dfa);
+    std::vector<ClassSet> set_classes;
+    {
+        // Given back with the signatures, once the classes are known.
+        ChargeAccount signatures(&kept);
+        nfa.signatures = &signatures;
+        if (!build_nfa(rf, &nfa, &starts, &owners)) return false;
+        set_classes = byte_classes(nfa, &dfa);
+        nfa.signatures = nullptr;
+    }
     Closure closure(nfa, &dfa.moves);
-    StateSets sets(rf, owners, limits, &dfa);
+    StateSets sets(rf, owners, limits, &dfa, &work, &kept);
+    // Past the memory before a state is made: the condition being built.
+    auto past_memory = [&](int c) {
+        return automaton_too_large(rf.index, rf.conditions[c], bytes_to_build(kept.limit()));
+    };
+    if (!sets.start()) return past_memory(0);
 
-    // Each condition's states, breadth first from its start.
+    // Each condition's states, breadth first from its start. The moves of a
+    // state, a target on each class of each byte set of its pattern states,
+    // are counted, and their lists charged, before any is made.
     std::vector<std::vector<uint32_t>> buckets(dfa.num_classes);
+    std::vector<uint32_t> counts(dfa.num_classes);
     std::vector<uint16_t> used;
     for (int c = 0; c < static_cast<int>(starts.size()); ++c) {
-        std::vector<uint32_t> s{starts[c]};
-        closure.close(&s);
+        dfa.condition_states.push_back(static_cast<uint32_t>(sets.size()));
+        std::vector<uint32_t> s;
+        if (!room(&work, &s)) return past_memory(c);
+        s.push_back(starts[c]);
+        ++dfa.moves;
+        if (!closure.close(&s, &work)) return past_memory(c);
         const uint32_t first = static_cast<uint32_t>(sets.size());
         uint32_t start;
         if (!sets.add(std::move(s), c, &start)) return false;
         dfa.condition_start.push_back(start);
         // A start set seen before adds no state.
         for (uint32_t d = first; d < sets.size(); ++d) {
+            size_t accepts = 0;
+            for (uint32_t n : sets[d]) {
+                const Nfa::State& st = nfa.states[n];
+                if (st.accept) ++accepts;
+                if (st.set >= 0) dfa.moves += set_classes[st.set].count;
+            }
+            if (dfa.moves > limits.moves) return sets.too_large_moves(d, c);
+            if (!room(&kept, &dfa.accept[d], accepts) || !kept.take(accepts * sizeof(uint32_t)))
+                return sets.too_large_bytes(d, c);
             used.clear();
             for (uint32_t n : sets[d]) {
                 const Nfa::State& st = nfa.states[n];
                 if (st.accept) dfa.accept[d].push_back(st.accept);
                 if (st.set < 0) continue;
-                for (uint16_t cl : set_classes[st.set]) {
-                    if (buckets[cl].empty()) used.push_back(cl);
-                    buckets[cl].push_back(st.target);
-                }
+                set_classes[st.set].each([&](uint16_t cl) {
+                    if (counts[cl]++ == 0) used.push_back(cl);
+                });
             }
             std::sort(dfa.accept[d].begin(), dfa.accept[d].end());
             std::sort(used.begin(), used.end());
+            bool fits = room(&kept, &dfa.trans[d], used.size());
+            for (uint16_t cl : used) {
+                fits = fits && room(&work, &buckets[cl], counts[cl]);
+                counts[cl] = 0;
+            }
+            if (!fits) return sets.too_large_bytes(d, c);
+            for (uint32_t n : sets[d]) {
+                const Nfa::State& st = nfa.states[n];
+                if (st.set < 0) continue;
+                set_classes[st.set].each([&](uint16_t cl) { buckets[cl].push_back(st.target); });
+            }
             for (uint16_t cl : used) {
                 std::vector<uint32_t> next;
                 next.swap(buckets[cl]);
-                closure.close(&next);
+                if (!closure.close(&next, &work)) return sets.too_large_bytes(d, c);
                 uint32_t t;
                 if (!sets.add(std::move(next), c, &t)) return false;
                 dfa.trans[d].push_back({cl, t});

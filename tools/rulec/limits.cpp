@@ -69,12 +69,6 @@ bool FileTotals::add(const RuleShape& r, std::string* error) {
                  std::to_string(kMaxMoves) + " closure moves to build";
         return false;
     }
-    nodes_ += whole.nodes;
-    if (nodes_ > kMaxPatternNodes) {
-        *error = "pattern too large: with the rules before it, the patterns have more than " +
-                 std::to_string(kMaxPatternNodes) + " parts (byte sets and operators)";
-        return false;
-    }
     steps_ += r.steps;
     if (steps_ > kMaxFileSteps) {
         *error = "actions too large: with the rules before it, the actions take more than " +

@@ -35,17 +35,20 @@ static_assert(tarsel::kMaxTrail <= field_max<decltype(tarsel::RuleEntry::trail_l
               "a rule entry holds the length of the longest trailing context");
 // The automaton of all the conditions: its states (the dead state counted)
 // and the closure moves of its construction, each a pattern state that a
-// closure takes up or an epsilon move it follows. They bound the compiler's
-// time and memory, which the states alone do not: one state may hold a great
-// many pattern states.
+// closure takes up or an epsilon move it follows. They bound the time of
+// the construction, which the memory does not: a closure that makes a state
+// made before takes moves and keeps nothing; and the passes over the
+// patterns' trees, through the reader's count of the moves (FileTotals),
+// whose pattern states are at least half their nodes.
 constexpr size_t kMaxStates = 1000000;
 constexpr uint64_t kMaxMoves = 8000000;
-// The nodes of the patterns' trees, added up as the rules come, a trailing
-// context that a family's entries share counted for each (the automaton
-// holds it for each): they bound the memory of the trees and of the
-// automaton's pattern states, which the closure moves count only where
-// some text reaches them.
-constexpr uint64_t kMaxPatternNodes = 4000000;
+// The memory that the construction of the automaton holds, charged as it is
+// allocated (charge.h): the nondeterministic automaton of every pattern (a
+// trailing context that a family's entries share made for each), the sets
+// of pattern states of the states made, their transitions and accept lists
+// and their part of the tables, the moves of the state being made, and the
+// packed transitions.
+constexpr uint64_t kMaxAutomatonBytes = 400ull << 20;
 
 // The steps of the actions of all the rules, added up as the rules come:
 // the steps the tables would hold if no two rules shared a program. They
@@ -62,8 +65,8 @@ constexpr uint64_t kMaxFileTextBytes = 16000000;
 //   together (each is read whole before its rows);
 // - the memory that the records it makes hold (held.h): the rules, their
 //   patterns and steps, the lists that rules share (charged once), the
-//   pronouns, the blocks and the conditions. The build that follows takes
-//   memory in proportion to these and to the automaton's states;
+//   pronouns, the blocks and the conditions. The construction of the
+//   automaton that follows charges its own (kMaxAutomatonBytes);
 // - the bytes that `rulec --list` prints of its rules: each rule's line is
 //   charged as the rule is read (listing.h), texts that it repeats from what
 //   it shares (its condition's name, a family's trailing context and steps)
@@ -76,11 +79,22 @@ struct ReadLimits {
     int errors = 100;
 };
 
-// What the limits above are chosen to keep: any rule file that the
-// compiler accepts or refuses takes at most this much memory and about this
-// much processor time (in a release build). The compiler does not check
-// them as it runs: the rule fuzz target, the scripts and the golden cases
-// that cap the compiler's memory or time read them here.
+// What the limits above keep, in a release build:
+// - kPromisedMemoryMB: the memory, as address space, that any rule file
+//   takes at most to compile or refuse, whatever its shape. The files read,
+//   the reader's records and the construction of the automaton are each
+//   charged where they are allocated, against file_bytes, held_bytes and
+//   kMaxAutomatonBytes; the programs of the actions are bounded through
+//   kMaxFileSteps and kMaxFileTextBytes.
+// - kPromisedSeconds: the processor time that a rule file at the limits is
+//   let take. The compiler's time grows with what the limits bound (the
+//   bytes read, the memory of the records, the steps and texts of the
+//   actions, the closure moves and the states), but for the packing of the
+//   transitions, which tries each offset of the comb once at most for each
+//   set of classes that the rows hold: a file that takes a share of the
+//   limits is let take that share of it (the rule fuzz target).
+// The compiler does not check them as it runs: the rule fuzz target, the
+// scripts and the golden cases that cap the compiler's memory read them here.
 constexpr int kPromisedMemoryMB = 1024;
 constexpr int kPromisedSeconds = 5;
 
@@ -117,7 +131,6 @@ std::vector<std::string> misfits(const RuleShape& r);
 // - the closure moves of the automaton's construction: every state of a
 //   rule's part of the nondeterministic automaton that some text reaches is
 //   taken up by a closure at least once;
-// - the nodes of their patterns (kMaxPatternNodes);
 // - the steps of their actions (kMaxFileSteps) and the bytes of the texts
 //   that those carry (kMaxFileTextBytes).
 class FileTotals {
@@ -128,7 +141,6 @@ public:
 
 private:
     uint64_t moves_;  // every condition's start state is taken up too
-    uint64_t nodes_ = 0;
     uint64_t steps_ = 0;
     uint64_t text_bytes_ = 0;
 };

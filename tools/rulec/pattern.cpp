@@ -137,6 +137,34 @@ void show_class(std::string* out, const std::string& s, size_t open, size_t clos
     *out += ']';
 }
 
+// The bytes of a class as it is read, a bit each in four words: a range is
+// set in a few word operations whatever its length, and the case is folded
+// once, at the end.
+class ClassBytes {
+public:
+    // The bytes from lo to hi (lo <= hi).
+    void add(unsigned lo, unsigned hi) {
+        for (unsigned w = lo / 64; w <= hi / 64; ++w) {
+            const unsigned first = w == lo / 64 ? lo % 64 : 0, last = w == hi / 64 ? hi % 64 : 63;
+            words_[w] |= ~uint64_t{0} >> (63 - last) & ~uint64_t{0} << first;
+        }
+    }
+    // The bytes, every letter in both cases.
+    ByteSet folded() const {
+        uint64_t w[4] = {words_[0], words_[1], words_[2], words_[3]};
+        // The upper-case letters are bits 1 to 26 of the second word, the
+        // lower-case ones 32 bits above them.
+        const uint64_t upper = ((uint64_t{1} << 26) - 1) << 1;
+        w[1] |= (w[1] >> 32 & upper) | (w[1] & upper) << 32;
+        ByteSet s;
+        for (int i = 3; i >= 0; --i) s = s << 64 | ByteSet(w[i]);
+        return s;
+    }
+
+private:
+    uint64_t words_[4] = {};
+};
+
 // The ']' that closes the class opened by the '[' at `open`, or npos. A ']'
 // right after the '[' or the '[^' is a member, and so is an escaped one. The
 // parser and the search for the trailing context both read a class this way.
@@ -174,7 +202,6 @@ Measure repeat_measure(PatNode::Kind k, const Measure& kid) {
     // after a PLUS is reached only through a match of the operand.
     m.matchable = k != PatNode::PLUS || kid.matchable;
     m.states = kid.states + 1 + (m.matchable ? 1 : 0);
-    m.nodes = kid.nodes + 1;
     if (k == PatNode::OPT) {
         m.longest = kid.longest;
     } else {
@@ -200,7 +227,6 @@ void push_cat(Operands* o, const Measure& m) {
     a.shortest += m.shortest;
     a.longest = a.longest < 0 || m.longest < 0 ? -1 : a.longest + m.longest;
     a.depth = std::max(a.depth, m.depth);
-    a.nodes += m.nodes;
     // Nothing after an operand that matches no text is reached.
     if (a.matchable) a.states += m.states;
     a.matchable = a.matchable && m.matchable;
@@ -215,7 +241,6 @@ void push_alt(Operands* o, const Measure& m) {
     a.shortest = std::min(a.shortest, m.shortest);
     a.longest = a.longest < 0 || m.longest < 0 ? -1 : std::max(a.longest, m.longest);
     a.depth = std::max(a.depth, m.depth);
-    a.nodes += m.nodes;
     a.states += m.states;
     a.matchable = a.matchable || m.matchable;
 }
@@ -227,7 +252,6 @@ Measure finish(const Operands& o, PatNode::Kind k, bool node) {
     Measure m = o.all;
     if (!node) return m;
     ++m.depth;
-    ++m.nodes;
     // An alternative adds a state before its operands and one after them.
     if (k == PatNode::ALT) m.states += 1 + (m.matchable ? 1 : 0);
     return m;
@@ -362,11 +386,11 @@ private:
             }
             *c = escaped_byte(s_[pos_ + 1]);
             pos_ += 2;
-            show_byte(*c);
+            if (disp_) show_byte(*c);
             return true;
         }
         *c = static_cast<unsigned char>(s_[pos_++]);
-        show_byte(*c);
+        if (disp_) show_byte(*c);
         return true;
     }
 
@@ -475,10 +499,12 @@ private:
             negate = true;
             ++pos_;
         }
-        ByteSet set;
-        std::string sink;
+        // The members, each a range (a byte alone is one of one byte), in
+        // work that grows with the class's text alone. Its bytes are shown
+        // below, as the class is written.
+        ClassBytes members;
         std::string* saved = disp_;
-        disp_ = &sink;
+        disp_ = nullptr;
         while (ok_ && pos_ < stop) {
             unsigned char lo;
             if (!read_byte(&lo)) break;
@@ -488,8 +514,9 @@ private:
                 if (!read_byte(&hi)) break;
                 if (hi < lo) fail("a range backwards");
             }
-            for (int b = lo; b <= hi; ++b) set |= byte_folded(static_cast<unsigned char>(b));
+            if (lo <= hi) members.add(lo, hi);
         }
+        ByteSet set = members.folded();
         disp_ = saved;
         if (close == std::string::npos) {
             fail("missing ']'");
@@ -504,7 +531,7 @@ private:
     const std::string& s_;
     bool blank_sep_;
     Builder* b_;
-    std::string* disp_;
+    std::string* disp_;    // what a listing shows; null while a class's members are read
     bool quoted_ = false;  // reading a quoted literal
     size_t pos_ = 0;
     int groups_ = 0;  // groups open at pos_
@@ -656,11 +683,7 @@ bool well_formed(const Regex& re) {
 }
 
 Measure measure(const Regex& re) {
-    if (re.root < 0) {
-        Measure none;
-        none.nodes = 0;
-        return none;
-    }
+    if (re.root < 0) return Measure();
     // Every child comes before its parent: one pass in pool order.
     std::vector<Measure> m(re.nodes.size());
     for (size_t i = 0; i < re.nodes.size(); ++i) {

@@ -80,10 +80,6 @@ struct Measure {
     // text reaches from its start: each of them is taken up by a closure of
     // the construction at least once.
     uint64_t states = 1;
-    // The nodes of its tree, byte sets, empty texts and operators, reached
-    // by text or not: the memory that the tree and its part of the
-    // automaton take.
-    uint64_t nodes = 1;
 
     bool fixed() const { return shortest == longest; }
 };

@@ -170,3 +170,61 @@ mixed_rule_set() {
          for (k = 0; k < 40; k++) { x = (x * 16807) % 2147483647; w = w substr("abcdefghijklmnopqrstuvwxyz", x % 26 + 1, 1) }
          print "  immediate  " w "/{D}  word=match return" } }' >> mixed.rules
 }
+
+# automaton_rule_sets: rule sets whose automaton or class is large for
+# their bytes, written into the current folder (bench/rulec-files measures
+# each; the golden case automaton-memory refuses the first two and compiles
+# the class):
+#   many-classes      a rule whose alternatives give nearly every byte a
+#                     class of its own, then one of 2,090,000 '.' (4.2 MB):
+#                     the start state moves on each of its 2,090,000 pattern
+#                     states by some 220 classes
+#   distinct-classes  an alternative of 2,000,000 classes '[^wxyz]', no two
+#                     alike (16 MB)
+#   big-class         one class of 21,000,000 ranges '!-\xff' (63 MB)
+# and chain_rule_set.
+automaton_rule_sets() {
+  many_classes_rule_set
+  distinct_classes_rule_set
+  big_class_rule_set
+}
+
+# many_classes_rule_set: the rule set many-classes of automaton_rule_sets.
+many_classes_rule_set() {
+  local bytes
+  # Every byte of a line but the blank, the tab and the control bytes, each
+  # escaped, as alternatives: upper-case letters are those of lower case.
+  bytes=$(awk 'BEGIN { for (b = 33; b < 256; b++) if (b != 127) printf "%s\\%c", (b > 33 ? "|" : ""), b }')
+  rule_set many-classes 2 "condition INITIAL" "  blank  ($bytes)x" "  blank  $(rep '.|' 2089999)."
+}
+
+# distinct_classes_rule_set: the rule set distinct-classes of
+# automaton_rule_sets. The classes leave out four bytes each, of 192 that a
+# class reads as themselves (the lower-case letters, digits, punctuation
+# but ']', '\', '-' and '^', and the bytes from 0x80).
+distinct_classes_rule_set() {
+  rule_set distinct-classes 1 "condition INITIAL"
+  awk 'BEGIN {
+    for (b = 33; b < 256; b++)
+      if (b != 127 && (b < 65 || b > 90) && b != 93 && b != 92 && b != 45 && b != 94) c[n++] = sprintf("%c", b)
+    printf "  blank  "
+    for (i = 0; i < n && k < 2000000; i++) for (j = i + 1; j < n && k < 2000000; j++)
+      for (l = j + 1; l < n && k < 2000000; l++) for (m = l + 1; m < n && k < 2000000; m++)
+        printf "%s[^%s%s%s%s]", (k++ ? "|" : ""), c[i], c[j], c[l], c[m]
+    print ""
+  }' >> distinct-classes.rules
+}
+
+# big_class_rule_set: the rule set big-class of automaton_rule_sets.
+big_class_rule_set() {
+  rule_set big-class 1 "condition INITIAL"
+  { printf '  blank  ['; rep "$(rep $'!-\xff' 1000)" 21000; printf ']\n'; } >> big-class.rules
+}
+
+# chain_rule_set LENGTH: chain-LENGTH, a rule that gives a, b, c and d a
+# class each, and a chain of LENGTH '[abd]' then 'q*': the row of each state
+# of the chain takes the slots of a, b and d and leaves that of c free, which
+# no later row can take.
+chain_rule_set() {
+  rule_set "chain-$1" 2 "condition INITIAL" "  blank  a|b|c|d" "  blank  $(rep '[abd]' "$1")q*"
+}
