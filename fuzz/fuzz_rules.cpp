@@ -156,11 +156,14 @@ public:
         }
     }
 
-    void walk(int condition, const char* start, int buffered, int kept, const uint32_t* stack, int walked, bool cut,
-              bool input_done) override {
+    void walk(int condition, const char* start, int buffered, int kept, int held, const uint32_t* stack, int walked,
+              bool cut, bool input_done) override {
         walk_bytes_ += static_cast<size_t>(walked) + 1;
         if (++walks_ > walk_budget_ || ++token_walks_ > kWalksPerToken || walk_bytes_ > kWalkBytes) throw RunLong{};
-        check_round(condition, start, buffered, kept);
+        // Where the buffered bytes end in the text: what the reader has read
+        // of it, less what it holds back.
+        const long given = std::ftell(in_) - held;
+        check_round(condition, start, buffered, kept, given);
         room_ = YYLMAX - kept;
         // The scanner's candidates: the accept lists of the states walked,
         // the longest first.
@@ -169,15 +172,15 @@ public:
         if (reference_.used > reference_.limit) return;
 
         // What the scanner sees from `start` on: the bytes buffered, then the
-        // rest of the text not read yet. No match that fits in yytext reaches
-        // further than the longest text and the longest trailing context.
+        // rest of the text, not given to the buffer yet. No match that fits
+        // in yytext reaches further than the longest text and the longest
+        // trailing context.
         const size_t reach = static_cast<size_t>(room_ - 1 + max_trail_);
         std::string& window = window_;
         window.assign(start, std::min(reach, static_cast<size_t>(buffered)));
         if (!input_done && window.size() < reach) {
-            long read = std::ftell(in_);
-            if (read >= 0 && static_cast<size_t>(read) < text_.size())
-                window.append(text_, static_cast<size_t>(read), reach - window.size());
+            if (given >= 0 && static_cast<size_t>(given) < text_.size())
+                window.append(text_, static_cast<size_t>(given), reach - window.size());
         }
 
         // A walk whose matches pass the budget is not compared, nor is any
@@ -223,8 +226,8 @@ private:
     // (the state holds them as they are then); a compiled rule set whose
     // scanner goes round for ever is a finding (rules/README.md, "A scanner
     // that ends").
-    void check_round(int condition, const char* start, int buffered, int kept) {
-        const long text_start = std::ftell(in_) - buffered - kept;
+    void check_round(int condition, const char* start, int buffered, int kept, long given) {
+        const long text_start = given - buffered - kept;
         if (text_start != text_start_) {
             text_start_ = text_start;
             states_.clear();

@@ -536,7 +536,8 @@ int scan() {
         if constexpr (tarsel::kScanTrace)
             if (yy_trace)
                 yy_trace->walk(start_condition, buf + w.match_start, n_chars - w.match_start,
-                               w.match_start - text_begin, w.stack, w.walked, w.cut, rd.done);
+                               w.match_start - text_begin, rd.end - rd.begin + (rd.pending_cr ? 1 : 0), w.stack,
+                               w.walked, w.cut, rd.done);
 
         // The candidates, longest first, then in rule order. A match whose
         // head would not fit in yytext (`room` bytes or more) is no

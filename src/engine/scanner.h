@@ -61,9 +61,11 @@ struct ScanTrace {
     // A walk in `condition` from `start`, where `buffered` bytes are read,
     // `kept` bytes after the text kept from the matches before; stack[k] is
     // the state after k of the `walked` bytes; `cut` when it stopped at its
-    // reach; `input_done` when no byte is left to read.
-    virtual void walk(int condition, const char* start, int buffered, int kept, const uint32_t* stack, int walked,
-                      bool cut, bool input_done) = 0;
+    // reach; `input_done` when no byte is left to read. The reader holds
+    // `held` bytes more that it has read from the input, which come after
+    // the buffered ones.
+    virtual void walk(int condition, const char* start, int buffered, int kept, int held, const uint32_t* stack,
+                      int walked, bool cut, bool input_done) = 0;
     virtual void candidate(uint32_t rule, int len, CandidateFate fate) = 0;
     virtual void fatal(const char* msg) = 0;
 };
