@@ -485,10 +485,8 @@ void start_scanner() {
 tarsel::ScanTrace* yy_trace = nullptr;
 
 void yy_reset_scanner() {
-    reset_buffer();
+    yyrestart(yyin);
     start_condition = kInitial;
-    end_error = nullptr;
-    ended_by_error = false;
 }
 
 void yy_fatal_error(const char* msg) {
