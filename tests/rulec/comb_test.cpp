@@ -1,10 +1,14 @@
 // The packing of the transitions: each row where the first fit from offset
 // 0 puts it, against a plain search of every offset in turn, on rows of
 // random classes, on rows of a few sets of classes over and over, and on
-// the chain whose every row leaves a slot that no later row can take.
+// the chain whose every row leaves a slot that no later row can take; and
+// on rows whose classes are all distinct, whose first fit searches most of
+// the comb for each row, a packing whose searches grow with the rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -101,4 +105,71 @@ TEST(Comb, ChainOfRowsThatLeaveASlot) {
     expect_first_fit(dfa);
 }
 
+// The automaton of a rule of `rows` classes then q*, each class of 'a', 'b'
+// and 3 to 10 more of 34 letters, no two alike: state s moves on the
+// classes of position s, classes 1 and 2 among them, to state s + 1.
+rulec::Dfa distinct_rows(size_t rows) {
+    std::mt19937 random(37);
+    rulec::Dfa dfa;
+    dfa.trans.emplace_back();  // the dead state
+    std::set<std::vector<uint16_t>> seen;
+    std::vector<uint16_t> others(34);
+    for (uint16_t i = 0; i < others.size(); ++i) others[i] = static_cast<uint16_t>(3 + i);
+    while (dfa.trans.size() <= rows) {
+        std::shuffle(others.begin(), others.end(), random);
+        std::vector<uint16_t> classes(others.begin(), others.begin() + 3 + random() % 8);
+        classes.insert(classes.end(), {1, 2});
+        std::sort(classes.begin(), classes.end());
+        if (!seen.insert(classes).second) continue;
+        const uint32_t next = static_cast<uint32_t>(dfa.trans.size() + 1);
+        dfa.trans.push_back(row_of(36, next, [&](int cl) { return std::binary_search(classes.begin(), classes.end(), cl); }));
+    }
+    return dfa;
+}
+
+TEST(Comb, DistinctRowsSearchedInLinearTime) {
+    // The first fit reads 81 million words of the free slots for the 20,000
+    // rows, 1,228 million for the 80,000 (1,742 for each transition): 15
+    // times as many for 4 times the rows.
+    uint64_t words[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const size_t rows = i == 0 ? 20000 : 80000;
+        SCOPED_TRACE(rows);
+        const rulec::Dfa dfa = distinct_rows(rows);
+        rulec::MemoryCharge charge(~uint64_t{0});
+        rulec::Comb comb;
+        size_t state = 0;
+        ASSERT_TRUE(rulec::pack_comb(dfa, &charge, &comb, &state));
+        // Every transition where the runtime looks for it; no slot that a
+        // row lacks a class of is the row's.
+        size_t transitions = 0;
+        for (uint32_t st = 0; st < dfa.trans.size(); ++st) {
+            const auto& row = dfa.trans[st];
+            transitions += row.size();
+            auto tr = row.begin();
+            for (uint16_t cl = 1; cl <= 36; ++cl) {
+                const size_t slot = comb.base[st] + size_t{cl};
+                const bool owned = slot < comb.check.size() && comb.check[slot] == st;
+                if (tr == row.end() || tr->first != cl) {
+                    ASSERT_FALSE(owned) << "state " << st << " class " << cl;
+                    continue;
+                }
+                ASSERT_TRUE(owned) << "state " << st << " class " << cl;
+                ASSERT_EQ(comb.next[slot], tr->second);
+                ++tr;
+            }
+        }
+        // The comb no larger than half as much again as its transitions:
+        // the first fit's is 1.15 times as large, and rows put at the
+        // comb's end would make it 3 times.
+        EXPECT_LE(comb.check.size(), transitions * 3 / 2);
+        words[i] = comb.words_read;
+        if (i == 1) {
+            EXPECT_LE(words[i], 100 * transitions);
+        }
+    }
+    EXPECT_LE(words[1], 5 * words[0]);
+}
+
 }  // namespace
+

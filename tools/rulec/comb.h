@@ -18,13 +18,18 @@ constexpr uint32_t kFreeSlot = 0xFFFFFFFFu;
 struct Comb {
     std::vector<uint32_t> base;         // [states]
     std::vector<uint32_t> check, next;  // [comb size]
+    // The words of the free slots that the searches read, each a try of a
+    // class of a row at 64 offsets: a bounded number for each transition.
+    uint64_t words_read = 0;
 };
 
 // Packs the rows of the automaton in the order of their states, each at the
-// first offset where every class of it finds a free slot. The slots are
-// charged on `charge` as the comb grows, and so is what the packing holds
-// until it returns; false past its limit, with *state the state whose row
-// would pass it (the last state when their bases would).
+// first offset where every class of it finds a free slot, in time linear in
+// the transitions: a row that the search from the front of the comb does
+// not place within its bound (comb.cpp) goes to the first fit in the comb's
+// tail. The slots are charged on `charge` as the comb grows, and so is what
+// the packing holds until it returns; false past its limit, with *state the
+// state whose row would pass it (the last state when their bases would).
 bool pack_comb(const Dfa& dfa, MemoryCharge* charge, Comb* out, size_t* state);
 
 }  // namespace rulec
