@@ -40,20 +40,9 @@ private:
     std::vector<uint64_t> words_;
 };
 
-// The bound of the searches from the front of the comb: the words of its
-// free slots that they read, kFrontWords in all and kFrontWordsPerTransition
-// more for each transition of the rows searched for. The rule data reads
-// 862,460 words for its 116,601 transitions, at every row at most a
-// twenty-first of what it may by then, and each test rule set fewer than
-// 20,000. A row's search past the bound goes on from the first free slot of
-// the comb's last kTailSlots slots.
-constexpr uint64_t kFrontWords = uint64_t{1} << 24;
-constexpr uint64_t kFrontWordsPerTransition = 16;
-constexpr size_t kTailSlots = 4096;
-
 }  // namespace
 
-bool pack_comb(const Dfa& dfa, MemoryCharge* charge, Comb* out, size_t* state) {
+bool pack_comb(const Dfa& dfa, MemoryCharge* charge, Comb* out, size_t* state, const PackBound& bound) {
     // Each state's row goes to the first offset where all its classes find
     // free slots. The slots taken are never freed, so an offset where a row
     // does not fit never takes a row of the same classes later: a row's
@@ -70,7 +59,7 @@ bool pack_comb(const Dfa& dfa, MemoryCharge* charge, Comb* out, size_t* state) {
     // front stop at their bound (budget). A row whose search stops goes on
     // from the first free slot of the comb's tail, where the rows put there
     // leave room between their classes, and finds a fit there or at the
-    // comb's end, past which every slot is free: at most kTailSlots / 64 + 1
+    // comb's end, past which every slot is free: at most tail_slots / 64 + 1
     // tries. So the comb still grows by a row's span at most for each row,
     // as the first fit does.
     Comb& c = *out;
@@ -87,7 +76,7 @@ bool pack_comb(const Dfa& dfa, MemoryCharge* charge, Comb* out, size_t* state) {
     auto past_taken = [&](size_t* slot) {
         while (*slot < c.check.size() && c.check[*slot] != kFreeSlot) ++*slot;
     };
-    uint64_t budget = kFrontWords;  // what the searches from the front may still read
+    uint64_t budget = bound.front_words;  // what the searches from the front may still read
     for (size_t st = 0; st < dfa.trans.size(); ++st) {
         const auto& row = dfa.trans[st];
         if (row.empty()) continue;
@@ -115,7 +104,7 @@ bool pack_comb(const Dfa& dfa, MemoryCharge* charge, Comb* out, size_t* state) {
         past_taken(&first_free);
         size_t b = std::max(last->second, under(first_free));
         uint64_t fits = 0;
-        budget += kFrontWordsPerTransition * row.size();
+        budget += bound.words_per_transition * row.size();
         while (budget >= row.size()) {
             const uint64_t read = c.words_read;
             fits = fits_at(b);
@@ -126,7 +115,8 @@ bool pack_comb(const Dfa& dfa, MemoryCharge* charge, Comb* out, size_t* state) {
         const bool from_front = fits != 0;
         if (!from_front) {
             last->second = b;  // every offset before b failed
-            tail_free = std::max(tail_free, c.check.size() > kTailSlots ? c.check.size() - kTailSlots : 0);
+            const size_t tail = c.check.size() > bound.tail_slots ? c.check.size() - bound.tail_slots : 0;
+            tail_free = std::max(tail_free, tail);
             past_taken(&tail_free);
             for (b = std::max(b, under(tail_free)); (fits = fits_at(b)) == 0;) b += 64;
         }
