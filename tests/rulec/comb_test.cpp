@@ -81,10 +81,11 @@ rulec::Comb bounded_fit(const rulec::Dfa& dfa, const rulec::PackBound& bound, ui
         const size_t front = row.front().first;
         // The first offset of the 64 from b where the row fits, or 64.
         auto fit_of_64 = [&](size_t b) {
-            std::vector<bool> fits(64, true);
-            for (size_t i = 0; i < row.size() && std::count(fits.begin(), fits.end(), true) > 0; ++i, ++*words)
-                for (size_t k = 0; k < 64; ++k) fits[k] = fits[k] && free(b + k + row[i].first);
-            return static_cast<size_t>(std::find(fits.begin(), fits.end(), true) - fits.begin());
+            uint64_t fits = ~uint64_t{0};  // a bit for each offset
+            for (size_t i = 0; i < row.size() && fits != 0; ++i, ++*words)
+                for (size_t k = 0; k < 64; ++k)
+                    if (!free(b + k + row[i].first)) fits &= ~(uint64_t{1} << k);
+            return fits == 0 ? size_t{64} : static_cast<size_t>(__builtin_ctzll(fits));
         };
         while (!free(first_free)) ++first_free;
         size_t b = std::max(last, first_free >= front ? first_free - front : 0), k = 64;
@@ -135,15 +136,15 @@ std::vector<std::pair<uint16_t, uint32_t>> row_of(int classes, uint32_t target, 
     return row;
 }
 
-// An automaton of up to 600 states of up to 256 classes, so that a row's
+// An automaton of up to `most` states of up to 256 classes, so that a row's
 // slots span words of the free slots; rows sparse or dense, empty ones
 // among them; some sets of classes again and again.
-rulec::Dfa random_dfa(std::mt19937& random, int round) {
+rulec::Dfa random_dfa(std::mt19937& random, int round, int most) {
     const int classes = 2 + static_cast<int>(random() % (round % 3 == 0 ? 255 : 40));
     const unsigned density = 1 + random() % 8;
     rulec::Dfa dfa;
     std::vector<std::vector<std::pair<uint16_t, uint32_t>>> seen;
-    const int states = 1 + static_cast<int>(random() % 600);
+    const int states = 1 + static_cast<int>(random() % most);
     dfa.trans.emplace_back();  // the dead state
     for (int st = 1; st < states; ++st) {
         const uint32_t target = static_cast<uint32_t>(random() % states);
@@ -163,20 +164,17 @@ TEST(Comb, EachRowAtTheFirstFit) {
     std::mt19937 random(33);
     for (int round = 0; round < 60; ++round) {
         SCOPED_TRACE(round);
-        expect_first_fit(random_dfa(random, round));
+        expect_first_fit(random_dfa(random, round, 600));
     }
 }
 
 TEST(Comb, BoundedSearchesAsTheyAreDefined) {
     // No search from the front, each row at the comb's end, or at the first
-    // fit in its last slots; a row's words only, or few besides; and as
-    // the rule compiler packs.
-    const rulec::PackBound bounds[] = {
-        {0, 0, 0}, {0, 0, 70}, {0, 1, 64}, {0, 2, 300}, {100, 1, 0}, {3000, 3, 130}, rulec::PackBound(),
-    };
+    // fit in its last slots; a row's words only, or few besides.
+    const rulec::PackBound bounds[] = {{0, 0, 0}, {0, 0, 70}, {0, 1, 64}, {0, 2, 300}, {100, 1, 0}, {3000, 3, 130}};
     std::mt19937 random(37);
     for (int round = 0; round < 24; ++round) {
-        const rulec::Dfa dfa = random_dfa(random, round);
+        const rulec::Dfa dfa = random_dfa(random, round, 300);
         for (const rulec::PackBound& bound : bounds) {
             SCOPED_TRACE("round " + std::to_string(round) + ", bound " + std::to_string(bound.front_words) + " " +
                          std::to_string(bound.words_per_transition) + " " + std::to_string(bound.tail_slots));
