@@ -8,10 +8,12 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "memory_files.h"
 #include "rulec/build.h"
 #include "rulec/dfa.h"
+#include "rulec/pattern.h"
 
 namespace {
 
@@ -28,6 +30,47 @@ const std::map<std::string, std::string> kDoubling = {
          "  ending_complete  [ab]*a[ab][ab][ab][ab]  complete\n"
          "  ending_complete  b  complete\n"},
 };
+
+// Bytes share a class when no set tells them apart, however many sets come
+// before the one that does: 164 sets of a byte each (with its other case),
+// after the frame's {W} and {D}; the classes numbered in the order of their
+// first bytes.
+TEST(Dfa, ByteClassesOfManySets) {
+    std::vector<rulec::ByteSet> sets = {rulec::set_word_bytes(), rulec::set_delimiters()};
+    std::string alternatives;
+    for (int b = 0; b < 256; ++b) {
+        if (!((b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b >= 0x80)) continue;
+        const std::string one = "[" + std::string(1, static_cast<char>(b)) + "]";
+        alternatives += (alternatives.empty() ? "" : "|") + one;
+        rulec::Regex re;
+        std::string display, error;
+        ASSERT_TRUE(rulec::parse_regex(one, false, &re, &display, &error)) << error;
+        sets.push_back(re.nodes[re.root].set);
+    }
+    const std::map<std::string, std::string> files = {
+        {"r/index", "conditions INITIAL FINISH_WORD DISCARD_ANALYSIS\nblock b.rules 3\n"},
+        {"r/b.rules", "condition FINISH_WORD\n  frame  {W}*/{D}  finish_word\n"
+                      "condition DISCARD_ANALYSIS\n  frame  {W}*/{D}  discard_analysis\n"
+                      "condition INITIAL\n  blank  " + alternatives + "\n"},
+    };
+    rulec::RuleFile rf;
+    ASSERT_TRUE(rulec::read_rule_file("r/index", &rf, memory_loader(files)));
+    rulec::Dfa dfa;
+    ASSERT_TRUE(rulec::build_dfa(rf, &dfa));
+    auto same = [&](int x, int y) {
+        for (const rulec::ByteSet& set : sets)
+            if (set.test(x) != set.test(y)) return false;
+        return true;
+    };
+    int seen = 0;
+    for (int x = 0; x < 256; ++x) {
+        if (dfa.byte_class[x] > seen) {
+            EXPECT_EQ(dfa.byte_class[x], ++seen) << x;
+        }
+        for (int y = 0; y < x; ++y) EXPECT_EQ(dfa.byte_class[x] == dfa.byte_class[y], same(x, y)) << x << " " << y;
+    }
+    EXPECT_EQ(dfa.num_classes, seen + 1);
+}
 
 TEST(Dfa, LimitsOfStatesAndClosureMoves) {
     rulec::RuleFile rf;

@@ -1,6 +1,8 @@
 // The first-fit packing of the rows of the automaton into one comb, in time
-// near the slots it fills: 64 offsets are tried at once, and no offset is
-// tried twice for rows of the same classes.
+// linear in the transitions: 64 offsets are tried at once, no offset is
+// tried twice for rows of the same classes, and the searches from the front
+// of the comb read a bounded number of words of its free slots, past which
+// a row is put at the first fit in the comb's tail.
 #include "comb.h"
 
 #include <algorithm>
@@ -40,7 +42,7 @@ private:
 
 }  // namespace
 
-bool pack_comb(const Dfa& dfa, MemoryCharge* charge, Comb* out, size_t* state) {
+bool pack_comb(const Dfa& dfa, MemoryCharge* charge, Comb* out, size_t* state, const PackBound& bound) {
     // Each state's row goes to the first offset where all its classes find
     // free slots. The slots taken are never freed, so an offset where a row
     // does not fit never takes a row of the same classes later: a row's
@@ -51,6 +53,15 @@ bool pack_comb(const Dfa& dfa, MemoryCharge* charge, Comb* out, size_t* state) {
     // the free slots from each class's slot on. So each row goes where a
     // search from offset 0 would put it, and the rows of one set of classes
     // try each offset once at most, in all.
+    //
+    // But rows of ever new classes may each search most of the comb, from a
+    // free slot near its front to a fit near its end: the searches from the
+    // front stop at their bound (budget). A row whose search stops goes on
+    // from the first free slot of the comb's tail, where the rows put there
+    // leave room between their classes, and finds a fit there or at the
+    // comb's end, past which every slot is free: at most tail_slots / 64 + 1
+    // tries. So the comb still grows by a row's span at most for each row,
+    // as the first fit does.
     Comb& c = *out;
     c = Comb();
     *state = dfa.trans.size() - 1;
@@ -60,7 +71,12 @@ bool pack_comb(const Dfa& dfa, MemoryCharge* charge, Comb* out, size_t* state) {
     FreeSlots free;
     std::unordered_map<std::u16string, size_t> after_last;  // by the row's classes
     std::u16string classes;
-    size_t first_free = 0;
+    // The first free slot of the comb, and of its tail.
+    size_t first_free = 0, tail_free = 0;
+    auto past_taken = [&](size_t* slot) {
+        while (*slot < c.check.size() && c.check[*slot] != kFreeSlot) ++*slot;
+    };
+    uint64_t budget = bound.front_words;  // what the searches from the front may still read
     for (size_t st = 0; st < dfa.trans.size(); ++st) {
         const auto& row = dfa.trans[st];
         if (row.empty()) continue;
@@ -75,18 +91,38 @@ bool pack_comb(const Dfa& dfa, MemoryCharge* charge, Comb* out, size_t* state) {
             if (!work.take(hash_element<std::pair<const std::u16string, size_t>>() + heap_block(key))) return false;
             last = after_last.emplace(classes, 0).first;
         }
-        while (first_free < c.check.size() && c.check[first_free] != kFreeSlot) ++first_free;
-        size_t b = std::max(last->second, first_free >= row.front().first ? first_free - row.front().first : 0);
-        for (;; b += 64) {
+        // The offset that puts the row's first class at a slot, 0 before it.
+        auto under = [&](size_t slot) { return slot >= row.front().first ? slot - row.front().first : 0; };
+        // The offsets of the 64 from `at` where the row fits, a bit each.
+        auto fits_at = [&](size_t at) {
             uint64_t fits = ~uint64_t{0};
-            for (size_t i = 0; i < row.size() && fits != 0; ++i) fits &= free.from(b + row[i].first);
-            if (fits != 0) {
-                b += static_cast<size_t>(__builtin_ctzll(fits));
-                break;
-            }
+            size_t read = 0;
+            while (read < row.size() && fits != 0) fits &= free.from(at + row[read++].first);
+            c.words_read += read;
+            return fits;
+        };
+        past_taken(&first_free);
+        size_t b = std::max(last->second, under(first_free));
+        uint64_t fits = 0;
+        budget += bound.words_per_transition * row.size();
+        while (budget >= row.size()) {
+            const uint64_t read = c.words_read;
+            fits = fits_at(b);
+            budget -= c.words_read - read;
+            if (fits != 0) break;
+            b += 64;
         }
+        const bool from_front = fits != 0;
+        if (!from_front) {
+            last->second = b;  // every offset before b failed
+            const size_t tail = c.check.size() > bound.tail_slots ? c.check.size() - bound.tail_slots : 0;
+            tail_free = std::max(tail_free, tail);
+            past_taken(&tail_free);
+            for (b = std::max(b, under(tail_free)); (fits = fits_at(b)) == 0;) b += 64;
+        }
+        b += static_cast<size_t>(__builtin_ctzll(fits));
+        if (from_front) last->second = b + 1;
         c.base[st] = static_cast<uint32_t>(b);
-        last->second = b + 1;
         const size_t end = b + row.back().first + 1;
         if (end > c.check.size()) {
             const size_t more = end - c.check.size();

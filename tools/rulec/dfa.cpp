@@ -53,8 +53,9 @@ struct ClassSet {
 // which holds at most every state and every move.
 constexpr uint64_t kClosureBytesPerState = 2 * sizeof(uint32_t);
 constexpr uint64_t kClosureBytesPerMove = sizeof(uint32_t);
-// For each byte set, its bit in the signatures of all the bytes that
-// byte_classes makes, 256 and one being made.
+// For each byte set, its bit in each of the signatures of the 256 bytes
+// that byte_classes makes, and a byte to spare for their rounding to whole
+// words.
 constexpr uint64_t kSignatureBytesPerSet = 257 / 8 + 1;
 
 struct Nfa {
@@ -266,31 +267,46 @@ bool build_nfa(const RuleFile& rf, Nfa* nfa, std::vector<uint32_t>* starts, Owne
     return true;
 }
 
+// Calls f with each byte of a set, ascending.
+template <typename F>
+void each_byte(const ByteSet& set, F f) {
+    const ByteSet word(~uint64_t{0});
+    for (int w = 0; w < 4; ++w)
+        for (uint64_t bits = ((set >> (64 * w)) & word).to_ullong(); bits != 0; bits &= bits - 1)
+            f(64 * w + __builtin_ctzll(bits));
+}
+
 // Byte classes: bytes that no set tells apart share a class. Classes are
 // numbered from 1 in the order of their first byte; 0 is never used, so a
 // transition entry can never be mistaken for an empty one. Gives the
-// classes of each set of the automaton (charged with the set).
+// classes of each set of the automaton (charged with the set). Each byte's
+// signature holds a bit for each set, 64 to a word: the signatures are made
+// in a step for each byte of each set, and compared a word at a time.
 std::vector<ClassSet> byte_classes(const Nfa& nfa, Dfa* dfa) {
-    std::map<std::vector<bool>, int> sig_class;
+    using Signature = std::vector<uint64_t>;
+    std::vector<Signature> sig(256, Signature((nfa.sets.size() + 63) / 64));
+    for (size_t s = 0; s < nfa.sets.size(); ++s)
+        each_byte(nfa.sets[s], [&](int b) { sig[b][s / 64] |= uint64_t{1} << (s % 64); });
+    auto less = [](const Signature* x, const Signature* y) { return *x < *y; };
+    std::map<const Signature*, uint16_t, decltype(less)> sig_class(less);
+    uint16_t first_byte[257] = {};  // of each class
     for (int b = 0; b < 256; ++b) {
-        std::vector<bool> sig(nfa.sets.size());
-        for (size_t s = 0; s < nfa.sets.size(); ++s) sig[s] = nfa.sets[s].test(b);
-        auto it = sig_class.find(sig);
-        if (it == sig_class.end()) it = sig_class.emplace(sig, static_cast<int>(sig_class.size()) + 1).first;
-        dfa->byte_class[b] = static_cast<uint16_t>(it->second);
+        auto it = sig_class.find(&sig[b]);
+        if (it == sig_class.end()) {
+            it = sig_class.emplace(&sig[b], static_cast<uint16_t>(sig_class.size() + 1)).first;
+            first_byte[it->second] = static_cast<uint16_t>(b);
+        }
+        dfa->byte_class[b] = it->second;
     }
     dfa->num_classes = static_cast<int>(sig_class.size()) + 1;
+    // A set holds every byte of a class or none: each class once, at its
+    // first byte.
     std::vector<ClassSet> set_classes(nfa.sets.size());
-    for (size_t s = 0; s < nfa.sets.size(); ++s) {
-        bool seen[257] = {};
-        for (int b = 0; b < 256; ++b) {
+    for (size_t s = 0; s < nfa.sets.size(); ++s)
+        each_byte(nfa.sets[s], [&](int b) {
             const uint16_t cl = dfa->byte_class[b];
-            if (nfa.sets[s].test(b) && !seen[cl]) {
-                seen[cl] = true;
-                set_classes[s].add(cl);
-            }
-        }
-    }
+            if (first_byte[cl] == b) set_classes[s].add(cl);
+        });
     return set_classes;
 }
 

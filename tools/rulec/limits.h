@@ -87,12 +87,14 @@ struct ReadLimits {
 //   kMaxAutomatonBytes; the programs of the actions are bounded through
 //   kMaxFileSteps and kMaxFileTextBytes.
 // - kPromisedSeconds: the processor time that a rule file at the limits is
-//   let take. The compiler's time grows with what the limits bound (the
-//   bytes read, the memory of the records, the steps and texts of the
-//   actions, the closure moves and the states), but for the packing of the
-//   transitions, which tries each offset of the comb once at most for each
-//   set of classes that the rows hold: a file that takes a share of the
-//   limits is let take that share of it (the rule fuzz target).
+//   let take, whatever its shape. The compiler's time grows with what the
+//   limits bound (the bytes read, the memory of the records, the steps and
+//   texts of the actions, the closure moves and the states); the packing of
+//   the transitions reads a bounded number of words of the comb's free
+//   slots for each transition, each a closure move, and a tenth of a
+//   second's worth at most whatever the file (comb.cpp). So a file that
+//   takes a share of the limits is let take that share of it (the rule fuzz
+//   target).
 // The compiler does not check them as it runs: the rule fuzz target, the
 // scripts and the golden cases that cap the compiler's memory read them here.
 constexpr int kPromisedMemoryMB = 1024;

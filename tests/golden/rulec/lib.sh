@@ -221,6 +221,34 @@ big_class_rule_set() {
   { printf '  blank  ['; rep "$(rep $'!-\xff' 1000)" 21000; printf ']\n'; } >> big-class.rules
 }
 
+# distinct_rows_rule_set ROWS: distinct-ROWS, a rule that gives each of 36
+# letters and digits a class, and a pattern of ROWS classes then 'q*', each
+# class of 'a', 'b' and 3 to 10 more of the 34 others, no two alike: the
+# automaton has a row of new classes for each, which the first fit of the
+# packing searched for from a free slot near the front of the comb to its
+# end.
+distinct_rows_rule_set() {
+  local letters=abcdefghijklmnopqrstuvwxyz0123456789
+  rule_set "distinct-$1" 2 "condition INITIAL" "  blank  $(sed 's/./&|/g; s/|$//' <<< "$letters")"
+  # Classes of a Park-Miller generator, the same in any awk.
+  awk -v rows="$1" -v letters="$letters" 'BEGIN {
+    x = 1; printf "  blank  "
+    while (n < rows) {
+      x = (x * 16807) % 2147483647; k = 3 + x % 8
+      for (i = 0; i < 34; i++) { pick[i] = i; chosen[i] = 0 }
+      for (i = 0; i < k; i++) {
+        x = (x * 16807) % 2147483647; j = i + x % (34 - i)
+        t = pick[i]; pick[i] = pick[j]; pick[j] = t; chosen[pick[i]] = 1
+      }
+      c = "ab"
+      for (i = 0; i < 34; i++) if (chosen[i]) c = c substr(letters, i + 3, 1)
+      if (c in seen) continue
+      seen[c] = 1; n++; printf "[%s]", c
+    }
+    print "q*"
+  }' >> "distinct-$1.rules"
+}
+
 # chain_rule_set LENGTH: chain-LENGTH, a rule that gives a, b, c and d a
 # class each, and a chain of LENGTH '[abd]' then 'q*': the row of each state
 # of the chain takes the slots of a, b and d and leaves that of c free, which
