@@ -119,10 +119,14 @@ TEST(Cycles, AMatchOfNoBytesIsNeverTaken) {
          "y", false},
         {catch_all, "/x", true},
         {catch_all, "x", false},
-        // Where 8,191 bytes are kept, the head of x does not fit in yytext.
+        // Where 8,191 bytes are kept, the head of x does not fit in yytext,
+        // nor does that of x? on x.
         {"condition INITIAL\n  frame [ab]+ catch_all\ncondition FINISH_WORD\n  ending_chain x -> FINISH_WORD\n"
          "  ending_chain @ -> FINISH_WORD\n",
          "/x", true},
+        {"condition INITIAL\n  frame [ab]+ catch_all\ncondition FINISH_WORD\n  ending_chain @ -> FINISH_WORD\n"
+         "  ending_chain /x -> FINISH_WORD\n",
+         "x", true},
         // The rescan gate: of the entry, and of the rule before.
         {"family lexicon_stem 1 stems\n  do -> A\n  @\ncondition A\n  frame /x finish_word\n", "/x", true},
         {"family lexicon_stem 1 stems\n  do -> A\n  /x\ncondition A\n  ending_complete @ complete\n", "/x", false},
