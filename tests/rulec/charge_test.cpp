@@ -177,7 +177,11 @@ TEST(Charge, HoldsWhatTheAutomatonAllocates) {
         const long long fixed = 16 << 10;
         EXPECT_GT(built_most, 1 << 18);
         EXPECT_LE(built_most, static_cast<long long>(charge.peak()) + fixed);
-        EXPECT_LE(kept + copied, static_cast<long long>(charge.held()) + fixed);
+        // The charge of what the automaton keeps covers the tables' copy
+        // too: all but the lists of the conditions' starts and first states
+        // (an entry for each condition) and the rounding of the copy's
+        // three lists to the allocator's blocks.
+        EXPECT_LE(kept + copied, static_cast<long long>(charge.held()) + 1024);
         EXPECT_LE(packed_most, static_cast<long long>(packing.peak()) + fixed);
         // At most half as much again: the tables' part of each state,
         // charged with it, and the buckets of the hash tables, at three
