@@ -1,8 +1,10 @@
-// The charge of the automaton's memory against what its construction and
-// the packing of its transitions allocate: this test's global allocation
-// functions count the bytes of every block made while they run. Nothing
-// they hold escapes the charge, at its most or once the construction has
-// freed what it frees, and the charge asks not much more than they hold.
+// The charge of the automaton's memory against what its construction, the
+// tables' copy of its states' lists and the packing of its transitions
+// allocate: this test's global allocation functions count every block made
+// while they run, at what it takes of the allocator (heap_block, at which
+// the charge counts it too). Nothing they hold escapes the charge, at its
+// most or once the construction has freed what it frees, the copy
+// included, and the charge asks not much more than they hold.
 // (Every plain form of new and delete is replaced, so that under the
 // address sanitizer no block is given back through another family.)
 #include <gtest/gtest.h>
@@ -15,8 +17,10 @@
 #include <string>
 
 #include "memory_files.h"
+#include "rulec/build.h"
 #include "rulec/comb.h"
 #include "rulec/dfa.h"
+#include "rulec/held.h"
 
 namespace {
 
@@ -29,7 +33,8 @@ struct Header {
 };
 static_assert(sizeof(Header) == 16, "blocks stay aligned as malloc aligns them");
 
-// The blocks made in the count running, and given back in it.
+// The blocks made in the count running, and given back in it, each at what
+// it takes of the allocator.
 int count = 0;
 long long live = 0, most = 0;
 
@@ -44,14 +49,14 @@ void* allocate(std::size_t size) {
     if (h == nullptr) return nullptr;
     h->size = size;
     h->count = count;
-    if (count != 0) most = std::max(most, live += static_cast<long long>(size));
+    if (count != 0) most = std::max(most, live += static_cast<long long>(rulec::heap_block(size)));
     return h + 1;
 }
 
 void give_back(void* p) {
     if (p == nullptr) return;
     Header* h = static_cast<Header*>(p) - 1;
-    if (h->count != 0 && h->count == count) live -= static_cast<long long>(h->size);
+    if (h->count != 0 && h->count == count) live -= static_cast<long long>(rulec::heap_block(h->size));
     std::free(h);
 }
 
@@ -157,6 +162,11 @@ TEST(Charge, HoldsWhatTheAutomatonAllocates) {
         start_count();
         const bool built = rulec::build_dfa(s.rf, &dfa, rulec::DfaLimits(), &charge);
         const long long kept = live, built_most = most;
+        // The tables' copy, which the automaton's charge holds with it.
+        rulec::BuiltTables tables;
+        start_count();
+        if (built) rulec::lay_out_states(dfa, &tables);
+        const long long copied = most;
         start_count();
         const bool packed = built && rulec::pack_comb(dfa, &packing, &comb, &state);
         const long long packed_most = most;
@@ -167,12 +177,16 @@ TEST(Charge, HoldsWhatTheAutomatonAllocates) {
         const long long fixed = 16 << 10;
         EXPECT_GT(built_most, 1 << 18);
         EXPECT_LE(built_most, static_cast<long long>(charge.peak()) + fixed);
-        EXPECT_LE(kept, static_cast<long long>(charge.held()) + fixed);
+        // The charge of what the automaton keeps covers the tables' copy
+        // too: all but the lists of the conditions' starts and first states
+        // (an entry for each condition) and the rounding of the copy's
+        // three lists to the allocator's blocks.
+        EXPECT_LE(kept + copied, static_cast<long long>(charge.held()) + 1024);
         EXPECT_LE(packed_most, static_cast<long long>(packing.peak()) + fixed);
-        // At most half as much again: the allocator's own bytes, and the
-        // tables' part of each state, charged before it is made; what the
-        // automaton keeps at most twice, as the tables' copy of each accept
-        // list is charged with it.
+        // At most half as much again: the tables' part of each state,
+        // charged with it, and the buckets of the hash tables, at three
+        // links an element; what the automaton keeps at most twice, as the
+        // tables' copy of each accept list is charged with it.
         EXPECT_LE(2 * charge.peak(), 3 * static_cast<uint64_t>(built_most));
         EXPECT_LE(charge.held(), 2 * static_cast<uint64_t>(kept) + fixed);
         EXPECT_LE(2 * packing.peak(), 3 * static_cast<uint64_t>(packed_most) + fixed);

@@ -178,14 +178,7 @@ bool build_tables(const RuleFile& rf, BuiltTables* out, const DfaLimits& limits)
     t.condition_texts = rf.conditions;
     t.condition_names.clear();
     for (const std::string& n : t.condition_texts) t.condition_names.push_back(n.c_str());
-    t.leads_on.assign((dfa.trans.size() + 7) / 8, 0);
-    t.accept_begin.assign(1, 0);
-    t.accept_rule.clear();
-    for (size_t s = 0; s < dfa.trans.size(); ++s) {
-        if (!dfa.trans[s].empty()) t.leads_on[s / 8] |= static_cast<uint8_t>(1u << (s % 8));
-        t.accept_rule.insert(t.accept_rule.end(), dfa.accept[s].begin(), dfa.accept[s].end());
-        t.accept_begin.push_back(static_cast<uint32_t>(t.accept_rule.size()));
-    }
+    lay_out_states(dfa, &t);
     t.comb_base = std::move(comb.base);
     t.comb_check = std::move(comb.check);
     t.comb_next = std::move(comb.next);
@@ -224,6 +217,22 @@ bool build_tables(const RuleFile& rf, BuiltTables* out, const DfaLimits& limits)
     st.max_trail = c.max_trail;
     t.tables = st;
     return true;
+}
+
+void lay_out_states(const Dfa& dfa, BuiltTables* out) {
+    BuiltTables& t = *out;
+    const size_t states = dfa.trans.size();
+    size_t accepts = 0;
+    for (const std::vector<uint32_t>& a : dfa.accept) accepts += a.size();
+    std::vector<uint8_t>((states + 7) / 8, 0).swap(t.leads_on);
+    std::vector<uint32_t>(states + 1, 0).swap(t.accept_begin);
+    std::vector<uint32_t>().swap(t.accept_rule);
+    t.accept_rule.reserve(accepts);
+    for (size_t s = 0; s < states; ++s) {
+        if (!dfa.trans[s].empty()) t.leads_on[s / 8] |= static_cast<uint8_t>(1u << (s % 8));
+        t.accept_rule.insert(t.accept_rule.end(), dfa.accept[s].begin(), dfa.accept[s].end());
+        t.accept_begin[s + 1] = static_cast<uint32_t>(t.accept_rule.size());
+    }
 }
 
 size_t action_steps(const Rule& r) {

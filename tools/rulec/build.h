@@ -44,6 +44,11 @@ struct BuiltTables {
 // all zero.
 bool build_tables(const RuleFile& rf, BuiltTables* out, const DfaLimits& limits = DfaLimits());
 
+// The tables' lists of the automaton's states: the bits of leads_on, and
+// the accept lists one after the other with the place of each, in lists of
+// their own size (what build_dfa charges with each state).
+void lay_out_states(const Dfa& dfa, BuiltTables* out);
+
 // The steps of a rule's action in the tables, its kind's own counted.
 size_t action_steps(const Rule& r);
 

@@ -37,12 +37,14 @@
 // A round of rules that keep the text and take some, and go back nowhere,
 // ends when the text is too long for yytext.
 //
-// Which rule can be taken is judged on the automaton: at some state where
-// it accepts, no rule before it that is always taken when it accepts
-// there. Longer candidates are not looked at (the text may end the walk),
-// nor which texts can follow each other: the check may refuse a rule set
-// whose rounds no text goes, but passes none whose scanner goes round for
-// ever without text put back again and again. Text put back is not
+// Which rule can be taken is judged on the automaton: at some state that a
+// byte leads to, where it accepts, no rule before it that is always taken
+// when it accepts there. The accepts of a start state that no byte leads
+// back to are matches of no bytes, which are never tried. Longer
+// candidates are not looked at (the text may end the walk), nor which
+// texts can follow each other: the check may refuse a rule set whose
+// rounds no text goes, but passes none whose scanner goes round for ever
+// without text put back again and again. Text put back is not
 // followed: a contraction whose text put back is taken by contractions
 // again is not looked for. But a rule that puts text back and takes none is
 // a round of its own: once the text is read again, the scanner may be back
@@ -143,15 +145,22 @@ std::vector<RuleFacts> rule_facts(const RuleFile& rf, const Dfa& dfa) {
         f.head_fits = head.longest >= 0 && head.longest < YYLMAX;
         f.no_head = head.longest == 0;
     }
-    // At one state every candidate has the same length. A rule before it
-    // that the gate does not stop is taken unless its head would not fit in
-    // yytext: where no text is kept, any head of a match no longer than a
-    // trailing context (kMaxTrail < YYLMAX) fits, and so does any head
-    // shorter than YYLMAX; where up to YYLMAX - 1 bytes are kept, only a
-    // head of no bytes surely does.
-    for (const std::vector<uint32_t>& accept : dfa.accept) {
+    // A walk's candidates are the accepts of the states after its first
+    // byte, its second, and so on: a state that no byte leads to (a start
+    // state, unless a byte leads back to it) gives none, as it accepts only
+    // matches of no bytes. At one state every candidate has the same
+    // length. A rule before it that the gate does not stop is taken unless
+    // its head would not fit in yytext: where no text is kept, any head of
+    // a match no longer than a trailing context (kMaxTrail < YYLMAX) fits,
+    // and so does any head shorter than YYLMAX; where up to YYLMAX - 1
+    // bytes are kept, only a head of no bytes surely does.
+    std::vector<uint8_t> entered(dfa.accept.size(), 0);
+    for (const auto& row : dfa.trans)
+        for (const auto& tr : row) entered[tr.second] = 1;
+    for (size_t s = 0; s < dfa.accept.size(); ++s) {
+        if (!entered[s]) continue;
         bool before = false, before_fitting = false, before_no_head = false;
-        for (uint32_t number : accept) {
+        for (uint32_t number : dfa.accept[s]) {
             RuleFacts& f = facts[number - 1];
             f.taken_headless[0] = f.taken_headless[0] || !before;
             f.taken[0] = f.taken[0] || !before_fitting;
