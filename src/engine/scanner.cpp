@@ -77,7 +77,9 @@ struct Reader {
     bool any = false;        // a byte was given since the last restart
     char last = 0;           // the last byte given
     // The hold: hold[begin, end) is read and not given yet; sep_end is one
-    // past the last blank, tab or line end in it (begin or less: none).
+    // past the last blank, tab or line end in it (begin or less: none). Each
+    // lies within the hold, however long the input: a refill that moves the
+    // bytes to the front forgets a separator that was given already.
     int begin = 0;
     int end = 0;
     int sep_end = 0;
@@ -162,7 +164,7 @@ void fill_hold() {
     if (rd.begin > 0) {
         std::memmove(rd.hold, rd.hold + rd.begin, static_cast<size_t>(rd.end - rd.begin));
         rd.end -= rd.begin;
-        rd.sep_end -= rd.begin;
+        rd.sep_end = rd.sep_end > rd.begin ? rd.sep_end - rd.begin : 0;
         rd.begin = 0;
     }
     char raw[YY_READ_BUF_SIZE];
@@ -501,6 +503,8 @@ void yy_out_of_memory(const char* msg) {
     std::fprintf(stderr, "%s\n", msg);
     std::exit(1);
 }
+
+YyHoldPositions yy_hold_positions() { return {rd.begin, rd.end, rd.sep_end, kHoldCapacity}; }
 
 const char* yy_input_error() { return end_error; }
 

@@ -81,3 +81,12 @@ constexpr bool kScanTrace = false;
 extern tarsel::ScanTrace* yy_trace;
 // Starts afresh: no input read, no text kept, condition INITIAL.
 void yy_reset_scanner();
+
+// Where the reader under the buffer stands, for the tests: hold[begin, end)
+// is read and not given to the scanner yet, and sep_end is one past the last
+// blank, tab or line end in it (begin or less: none). Each lies within
+// [0, capacity], however long the input.
+struct YyHoldPositions {
+    int begin, end, sep_end, capacity;
+};
+YyHoldPositions yy_hold_positions();

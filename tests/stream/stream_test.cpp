@@ -387,4 +387,34 @@ TEST_F(Stream, AFailedReadDropsTheWordItCutsUpTo8192Bytes) {
     }
 }
 
+// Every position of the reader stays within its hold however long the
+// input runs without a blank, tab or line end: runs of a word and a comma,
+// read in pieces of the hold's size, come out whole, and after each token
+// the positions are where the hold can hold them (a refill once took the
+// bytes given from the place of the last separator, which went down by
+// every byte given and wrapped past 2 GiB).
+TEST_F(Stream, TheReadersPositionsStayWithinItsHold) {
+    const std::string unit = std::string(8000, 'q') + ",";
+    std::string piece;
+    while (piece.size() < 3 * static_cast<size_t>(yy_hold_positions().capacity)) piece += unit;
+    Parts parts{{piece.c_str(), piece.c_str(), piece.c_str()}};
+    FILE* f = fopencookie(&parts, "r", {read_part, nullptr, nullptr, nullptr});
+    ASSERT_NE(f, nullptr);
+    yytarsellex_reset();
+    yyrestart(f);
+    size_t tokens = 0;
+    while (vek_lex_object* r = yytarsellex()) {
+        EXPECT_EQ(*get_word_token(r), tokens % 2 == 0 ? unit.substr(0, 8000) : ",") << "token " << tokens;
+        reset_token(r);
+        ++tokens;
+        const YyHoldPositions h = yy_hold_positions();
+        EXPECT_TRUE(0 <= h.begin && h.begin <= h.end && h.end <= h.capacity) << "token " << tokens;
+        EXPECT_TRUE(0 <= h.sep_end && h.sep_end <= h.capacity) << "token " << tokens << ": " << h.sep_end;
+    }
+    std::fclose(f);
+    yyin = nullptr;
+    EXPECT_EQ(tokens, 3 * piece.size() / unit.size() * 2);
+    EXPECT_EQ(yy_input_error(), nullptr);
+}
+
 }  // namespace
