@@ -65,7 +65,11 @@ int next_pos = 0;           // where matching goes on after the running action
 // read: the scanner has seen none of the word that the failure may have cut,
 // which is dropped, and everything before it is scanned as a file holding
 // just those bytes would be. A run of kHoldRun bytes with none of the three
-// goes as it is, so the hold never holds more than kHoldCapacity bytes.
+// goes as it is, so the hold never holds more than kHoldCapacity bytes. A
+// terminal is read a byte at a time and each byte goes as it comes: a token
+// is due as soon as a delimiter ends it (a line handed over without its line
+// end, a carriage return in raw mode), so on a terminal a word that a failed
+// read cuts is scanned as it stands.
 constexpr int kHoldRun = YYLMAX;
 constexpr int kHoldCapacity = kHoldRun + YY_READ_BUF_SIZE;
 
@@ -194,11 +198,11 @@ void fill_hold() {
 }
 
 // How many bytes at the front of the hold may go to the scanner now: up to
-// its last separator; all of them once the input has ended, or when they
-// are a run of kHoldRun bytes without one.
+// its last separator; all of them on a terminal, once the input has ended,
+// or when they are a run of kHoldRun bytes without one.
 int ready_bytes() {
     if (rd.sep_end > rd.begin) return rd.sep_end - rd.begin;
-    if (rd.ended || rd.end - rd.begin >= kHoldRun) return rd.end - rd.begin;
+    if (rd.interactive || rd.ended || rd.end - rd.begin >= kHoldRun) return rd.end - rd.begin;
     return 0;
 }
 
