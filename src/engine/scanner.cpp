@@ -129,10 +129,18 @@ void reset_reader() {
     rd.begin = rd.end = rd.sep_end = 0;
 }
 
-// The fatal error that ended the input, or null; and whether the scanner has
-// reached that end, after which every call of yylex returns 0 at once.
-const char* end_error = nullptr;
+// The messages of the fatal errors that ended the input, a line each in the
+// order they came (empty: none); and whether the scanner has reached that
+// end, after which every call of yylex returns 0 at once. A read that fails
+// ends the reading, and the scanner goes on over the bytes read before it,
+// where one error of its own may end it: so there are two at most.
+std::string end_errors;
 bool ended_by_error = false;
+
+void note_end_error(const char* msg) {
+    if (!end_errors.empty()) end_errors += '\n';
+    end_errors += msg;
+}
 
 // Thrown by yy_fatal_error to the yylex that runs.
 struct InputEnded {};
@@ -186,7 +194,7 @@ void fill_hold() {
         else hold_byte(c);
     }
     if (failed) {
-        end_error = "input in flex scanner failed";
+        note_end_error("input in flex scanner failed");
         rd.end = std::max(rd.begin, rd.sep_end);
         rd.pending_cr = false;
         rd.ended = true;
@@ -497,7 +505,7 @@ void yy_reset_scanner() {
 
 void yy_fatal_error(const char* msg) {
     if constexpr (tarsel::kScanTrace) if (yy_trace) yy_trace->fatal(msg);
-    end_error = msg;
+    note_end_error(msg);
     throw InputEnded{};
 }
 
@@ -510,14 +518,14 @@ void yy_out_of_memory(const char* msg) {
 
 YyHoldPositions yy_hold_positions() { return {rd.begin, rd.end, rd.sep_end, kHoldCapacity}; }
 
-const char* yy_input_error() { return end_error; }
+const char* yy_input_error() { return end_errors.empty() ? nullptr : end_errors.c_str(); }
 
 int yy_start_condition() { return start_condition; }
 
 void yyrestart(FILE* file) {
     yyin = file;
     reset_buffer();
-    end_error = nullptr;
+    end_errors.clear();
     ended_by_error = false;
 }
 
@@ -536,7 +544,7 @@ int scan() {
             // Nothing is left to match: the end of the input.
             yywrap();
             reset_buffer();
-            if (end_error != nullptr) ended_by_error = true;
+            if (!end_errors.empty()) ended_by_error = true;
             return 0;
         }
         if constexpr (tarsel::kScanTrace)

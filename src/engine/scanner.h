@@ -40,8 +40,10 @@ void yyrestart(FILE* file);
 // The message of the fatal error that ended the input ("token too large,
 // exceeds YYLMAX", or "input in flex scanner failed" for a read that failed,
 // which ends the input after the last blank, tab or line end read); null
-// while the input has not ended, or ended plainly. The caller prints it and
-// ends with status 1, once it has handed out every token it holds.
+// while the input has not ended, or ended plainly. A read that failed and an
+// error of the scanner over the bytes read before it are both told, a line
+// each, the read's first. The caller prints it and ends with status 1, once
+// it has handed out every token it holds.
 const char* yy_input_error();
 // The active start condition.
 int yy_start_condition();
