@@ -5,7 +5,8 @@
 # for more, and takes what the run has printed by then. At the end the
 # terminal goes back to line mode and a line end and an end of file are
 # typed, or (hang_up) the terminal is closed, which fails the run's next
-# read. Gives (what each step printed, what came after, stderr, status).
+# read. Gives (what each step printed, what came after, stderr, status, None
+# for a run stopped because it had not ended 10 s after its input).
 import fcntl
 import os
 import pty
@@ -62,14 +63,24 @@ def run_typed(argv, raw, steps, hang_up=False):
         attrs[3] |= termios.ICANON
         termios.tcsetattr(slave, termios.TCSANOW, attrs)
         os.write(master, b"\n\x04")
+    # A run that has not ended 10 s after the end of its input is stopped:
+    # its status is then None.
     rest = b""
-    while True:
-        chunk = os.read(r, 65536)
-        if not chunk:
-            break
-        rest += chunk
+    deadline = time.time() + 10
+    while time.time() < deadline:
+        if select.select([r], [], [], 0.1)[0]:
+            chunk = os.read(r, 65536)
+            if not chunk:
+                break
+            rest += chunk
+    status = None
+    try:
+        status = p.wait(timeout=max(0, deadline - time.time()))
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.wait()
+    rest += _available(r)
     err = p.stderr.read()
-    status = p.wait(timeout=10)
     os.close(r)
     if not hang_up:
         os.close(slave)
