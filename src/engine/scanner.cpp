@@ -82,8 +82,7 @@ struct Reader {
     char last = 0;           // the last byte given
     // The hold: hold[begin, end) is read and not given yet; sep_end is one
     // past the last blank, tab or line end in it (begin or less: none). Each
-    // lies within the hold, however long the input: a refill that moves the
-    // bytes to the front forgets a separator that was given already.
+    // lies within the hold, however long the input.
     int begin = 0;
     int end = 0;
     int sep_end = 0;
@@ -171,14 +170,16 @@ void hold_byte(char c) {
 
 // Reads more input into the hold. At the end of the stream the hold goes
 // whole (a carriage return that waited for a line feed among it); at a
-// failure only up to its last separator.
+// failure only up to its last separator. The hold is read into only once it
+// has given every byte up to its last separator (ready_bytes), so what it
+// holds, moved to its front, has none.
 void fill_hold() {
     if (rd.begin > 0) {
         std::memmove(rd.hold, rd.hold + rd.begin, static_cast<size_t>(rd.end - rd.begin));
         rd.end -= rd.begin;
-        rd.sep_end = rd.sep_end > rd.begin ? rd.sep_end - rd.begin : 0;
         rd.begin = 0;
     }
+    rd.sep_end = 0;
     char raw[YY_READ_BUF_SIZE];
     // Room for every byte read and a carriage return that waited.
     const int want = rd.interactive ? 1 : std::min(YY_READ_BUF_SIZE - 1, kHoldCapacity - rd.end - 1);
