@@ -217,8 +217,9 @@ int ready_bytes() {
 
 // Fills dst with up to max (>= 2) filtered bytes; 0 at the end of the input.
 // Bytes go max - 1 at a time at most: the buffer fills as far as it would
-// with reads of max - 1 bytes.
-int read_input(char* dst, int max) {
+// with reads of max - 1 bytes. Called once for thousands of bytes walked, it
+// stays out of the walk's loop, whose registers it would share.
+[[gnu::noinline]] int read_input(char* dst, int max) {
     for (;;) {
         if (int n = std::min(ready_bytes(), max - 1); n > 0) {
             std::memcpy(dst, rd.hold + rd.begin, static_cast<size_t>(n));
