@@ -278,7 +278,7 @@ int run(int argc, char** argv) {
         // through standard output; and where it could not be written, the
         // run has failed already.
         if (!standard_output_written()) return 1;
-        if (!out.write(emit_tables(built, name, index), &why)) {
+        if (!out.write([&](std::ostream& o) { emit_tables(built, name, index, o); }, &why)) {
             std::fprintf(stderr, "rulec: cannot write %s: %s\n", output.c_str(), why.c_str());
             return 1;
         }
