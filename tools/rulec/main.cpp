@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "account.h"
 #include "build.h"
 #include "cleanup/created_files.h"
 #include "emit.h"
@@ -309,6 +310,12 @@ int main(int argc, char** argv) {
     int status;
     try {
         status = run(argc, argv);
+    } catch (const AccountRefusal&) {
+        // A rule file that needs more than the memory promised.
+        std::fflush(stdout);
+        std::fprintf(stderr, "rulec: out of memory: the rule file needs more than the %d MB that the compiler may take\n",
+                     kPromisedMemoryMB);
+        return 1;
     } catch (const std::bad_alloc&) {
         // A rule file too large for the memory there is.
         std::fflush(stdout);
