@@ -59,6 +59,10 @@ private:
 };
 
 #ifndef SANITIZED
+// Keeps the compiler from leaving out a block that is made only to be
+// counted.
+void keep(const void* p) { asm volatile("" : : "r"(p) : "memory"); }
+
 // The address space of the process, from the kernel.
 long long address_space() {
     unsigned long long pages = 0;
@@ -85,6 +89,12 @@ TEST(Account, HoldsTheAddressSpaceOfItsBlocks) {
         EXPECT_LE(more_space, more_held + (256 << 10));
         EXPECT_LE(more_held, more_space + 8 * blocks + (256 << 10));
     };
+    // A mapping, counted at its pages to the byte.
+    {
+        const std::unique_ptr<char[]> one(new char[40 << 20]);
+        keep(one.get());
+        EXPECT_EQ(address_space() - space, static_cast<long long>(rulec::account_held()) - held);
+    }
     // Mappings of their own, made by every form.
     std::vector<std::unique_ptr<char[]>> large;
     for (int i = 0; i < 4; ++i) large.emplace_back(new char[16 << 20]);
@@ -110,33 +120,59 @@ TEST(Account, HoldsTheAddressSpaceOfItsBlocks) {
 }
 
 TEST(Account, RefusesTheBlockThatPassesItsLimit) {
+    // Blocks of 32 MiB and more are mappings of their own, whatever
+    // malloc's threshold has become.
+    constexpr size_t kMiB = 1 << 20;
     const uint64_t held = rulec::account_held();
     {
-        const Budget budget(1 << 20);
+        const Budget budget(64 * kMiB);
+        // The most held since the limit was set: what is held.
+        EXPECT_EQ(rulec::account_peak(), rulec::account_held());
         // Each form: the throwing ones with the account's refusal, the
         // others with a null pointer; nothing held for it.
-        EXPECT_THROW(static_cast<void>(::operator new(2 << 20)), rulec::AccountRefusal);
-        EXPECT_THROW(static_cast<void>(::operator new[](2 << 20)), rulec::AccountRefusal);
-        EXPECT_THROW(static_cast<void>(::operator new(2 << 20, std::align_val_t{64})), rulec::AccountRefusal);
-        EXPECT_THROW(static_cast<void>(::operator new[](2 << 20, std::align_val_t{64})), rulec::AccountRefusal);
-        EXPECT_EQ(::operator new(2 << 20, std::nothrow), nullptr);
-        EXPECT_EQ(::operator new[](2 << 20, std::nothrow), nullptr);
-        EXPECT_EQ(::operator new(2 << 20, std::align_val_t{64}, std::nothrow), nullptr);
-        EXPECT_EQ(::operator new[](2 << 20, std::align_val_t{64}, std::nothrow), nullptr);
+        EXPECT_THROW(static_cast<void>(::operator new(128 * kMiB)), rulec::AccountRefusal);
+        EXPECT_THROW(static_cast<void>(::operator new[](128 * kMiB)), rulec::AccountRefusal);
+        EXPECT_THROW(static_cast<void>(::operator new(128 * kMiB, std::align_val_t{64})), rulec::AccountRefusal);
+        EXPECT_THROW(static_cast<void>(::operator new[](128 * kMiB, std::align_val_t{64})), rulec::AccountRefusal);
+        EXPECT_EQ(::operator new(128 * kMiB, std::nothrow), nullptr);
+        EXPECT_EQ(::operator new[](128 * kMiB, std::nothrow), nullptr);
+        EXPECT_EQ(::operator new(128 * kMiB, std::align_val_t{64}, std::nothrow), nullptr);
+        EXPECT_EQ(::operator new[](128 * kMiB, std::align_val_t{64}, std::nothrow), nullptr);
         EXPECT_EQ(rulec::account_held(), held);
         // What fits is made, and counted; at the alignment asked for.
-        void* p = ::operator new(512 << 10);
-        EXPECT_GE(rulec::account_held(), held + (512 << 10));
+        void* p = ::operator new(40 * kMiB);
+        EXPECT_GT(rulec::account_held(), held + 40 * kMiB);
         EXPECT_EQ(rulec::account_peak(), rulec::account_held());
         void* aligned = ::operator new(100, std::align_val_t{4096});
         EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned) % 4096, 0u);
         ::operator delete(aligned, std::align_val_t{4096});
+        ::operator delete(p);
+    }
+    {
+        // A block of just what is left, whose mapping takes its size words
+        // (and its page rounding) more, is made, found past the limit and
+        // freed again.
+        const Budget budget(40 * kMiB);
+        EXPECT_THROW(static_cast<void>(::operator new(40 * kMiB)), rulec::AccountRefusal);
+        EXPECT_EQ(rulec::account_held(), held);
+        // Small blocks add up to a refusal (the holes of the heap that they
+        // fill aside).
+        std::vector<std::unique_ptr<char[]>> blocks;
+        blocks.reserve(1000000);
+        rulec::set_account_limit(rulec::account_held() + (64 << 10));
+        bool refused = false;
+        try {
+            while (blocks.size() < blocks.capacity()) blocks.emplace_back(new char[100]);
+        } catch (const rulec::AccountRefusal&) {
+            refused = true;
+        }
+        rulec::set_account_limit(~uint64_t{0});
+        EXPECT_TRUE(refused);
         // Held past a limit set below it, not a byte more is given.
         rulec::set_account_limit(held);
         EXPECT_THROW(static_cast<void>(::operator new(1)), rulec::AccountRefusal);
-        ::operator delete(p);
     }
-    void* p = ::operator new(2 << 20);
+    void* p = ::operator new(2 * kMiB);
     ::operator delete(p);
 }
 
