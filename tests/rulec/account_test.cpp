@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "memory_files.h"
 #include "rulec/account.h"
 #include "rulec/build.h"
@@ -27,6 +30,7 @@
 #include "rulec/cycles.h"
 #include "rulec/dfa.h"
 #include "rulec/emit.h"
+#include "rulec/limits.h"
 #include "rulec/listing.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -73,6 +77,20 @@ long long address_space() {
     return static_cast<long long>(pages) * 4096;
 }
 #endif
+
+TEST(Account, LeavesRoomForWhatItDoesNotCount) {
+#ifdef SANITIZED
+    GTEST_SKIP() << "a sanitizer's runtime reserves address space of its own";
+#else
+    // The account's limit, and what the process takes that the account
+    // does not count (the program, its libraries and stack, what malloc
+    // gave before the first block), stay within the memory promised.
+    EXPECT_EQ(rulec::account_limit(), rulec::kMaxAllocatedBytes);
+    const long long outside = address_space() - static_cast<long long>(rulec::account_held());
+    EXPECT_GT(outside, 0);
+    EXPECT_LE(rulec::kMaxAllocatedBytes + static_cast<uint64_t>(outside), uint64_t{rulec::kPromisedMemoryMB} << 20);
+#endif
+}
 
 TEST(Account, HoldsTheAddressSpaceOfItsBlocks) {
 #ifdef SANITIZED
@@ -147,6 +165,10 @@ TEST(Account, RefusesTheBlockThatPassesItsLimit) {
         EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned) % 4096, 0u);
         ::operator delete(aligned, std::align_val_t{4096});
         ::operator delete(p);
+        // The most held stays the most once the blocks are freed.
+        void* small = ::operator new(100);
+        EXPECT_GT(rulec::account_peak(), held + 40 * kMiB);
+        ::operator delete(small);
     }
     {
         // A block of just what is left, whose mapping takes its size words
@@ -390,6 +412,37 @@ TEST(Account, RefusesEveryPhaseOfACompile) {
     ASSERT_GT(c.built.strings.size(), 200000u);
     const Budget b(4 << 10);
     EXPECT_EQ(kPhases[5].run(c).value(), unlimited[5].value());
+}
+
+TEST(Account, CountsTheBlocksOfAHeapThatCannotGrow) {
+#ifdef SANITIZED
+    GTEST_SKIP() << "a sanitizer's allocator has no heap";
+#else
+    // A mapping just past the heap's end (a library or a stack placed
+    // there): brk cannot grow the heap, and malloc takes the blocks of its
+    // heap from mappings of its own, which the heap's extent does not
+    // measure. Blocks of more bytes than the account held before are held
+    // still. (Last in this file: malloc's heap stays in pieces after it.)
+    const long page = sysconf(_SC_PAGESIZE);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
+    void* const at = reinterpret_cast<void*>((end + page - 1) / page * page);
+    constexpr size_t kWall = 256 << 20;
+    void* wall = mmap(at, kWall, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
+    if (wall == MAP_FAILED || wall != at) {
+        if (wall != MAP_FAILED) munmap(wall, kWall);
+        GTEST_SKIP() << "no mapping can be placed at the heap's end";
+    }
+    const uint64_t before = rulec::account_held();
+    std::vector<std::unique_ptr<char[]>> blocks;
+    const size_t count = static_cast<size_t>(before / 1000) + 20000;
+    blocks.reserve(count);
+    for (size_t i = 0; i < count; ++i) blocks.emplace_back(new char[1000]);
+    keep(blocks.back().get());
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(sbrk(0)), end);
+    EXPECT_GE(rulec::account_held(), count * 1000);
+    blocks.clear();
+    munmap(wall, kWall);
+#endif
 }
 
 }  // namespace
