@@ -81,11 +81,16 @@ struct ReadLimits {
 
 // What the limits above keep, in a release build:
 // - kPromisedMemoryMB: the memory, as address space, that any rule file
-//   takes at most to compile or refuse, whatever its shape. The files read,
-//   the reader's records and the construction of the automaton are each
-//   charged where they are allocated, against file_bytes, held_bytes and
-//   kMaxAutomatonBytes; the programs of the actions are bounded through
-//   kMaxFileSteps and kMaxFileTextBytes.
+//   takes at most to compile or refuse, whatever its shape. The rulec
+//   program keeps the account of all of its allocations, in every phase
+//   (account.h), and refuses the file whose compile would take them past
+//   kMaxAllocatedBytes: "rulec: out of memory: the rule file needs more
+//   than the 1024 MB that the compiler may take", status 1. Within that,
+//   the files read, the reader's records and the construction of the
+//   automaton are each charged where they are allocated, against
+//   file_bytes, held_bytes and kMaxAutomatonBytes, so that a file past one
+//   of those is refused first at the line where it passes; the programs of
+//   the actions are bounded through kMaxFileSteps and kMaxFileTextBytes.
 // - kPromisedSeconds: the processor time that a rule file at the limits is
 //   let take, whatever its shape. The compiler's time grows with what the
 //   limits bound (the bytes read, the memory of the records, the steps and
@@ -95,10 +100,18 @@ struct ReadLimits {
 //   second's worth at most whatever the file (comb.cpp). So a file that
 //   takes a share of the limits is let take that share of it (the rule fuzz
 //   target).
-// The compiler does not check them as it runs: the rule fuzz target, the
-// scripts and the golden cases that cap the compiler's memory read them here.
+// The scripts and the golden cases that cap the compiler's memory, and the
+// rule fuzz target (which runs the compiler's code without the account,
+// under a limit of its process's memory), read them here.
 constexpr int kPromisedMemoryMB = 1024;
 constexpr int kPromisedSeconds = 5;
+// What the account of the compiler's memory lets its blocks take at once,
+// as address space (account.cpp: the heap at its extent, each block of a
+// mapping of its own at its size): the promise less 32 MiB for what it does
+// not count, the program, its libraries and its stack, and what malloc gave
+// before the first block, which take 6 MiB (VmPeak less what the account
+// held at its most, the same for every rule file of bench/rulec-files).
+constexpr uint64_t kMaxAllocatedBytes = (uint64_t{kPromisedMemoryMB} - 32) << 20;
 
 // The fault of a trailing context that the runtime cannot see all of, or
 // empty.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "account.h"
 #include "build.h"
 #include "cleanup/created_files.h"
 #include "emit.h"
@@ -278,7 +279,7 @@ int run(int argc, char** argv) {
         // through standard output; and where it could not be written, the
         // run has failed already.
         if (!standard_output_written()) return 1;
-        if (!out.write(emit_tables(built, name, index), &why)) {
+        if (!out.write([&](std::ostream& o) { emit_tables(built, name, index, o); }, &why)) {
             std::fprintf(stderr, "rulec: cannot write %s: %s\n", output.c_str(), why.c_str());
             return 1;
         }
@@ -309,6 +310,12 @@ int main(int argc, char** argv) {
     int status;
     try {
         status = run(argc, argv);
+    } catch (const AccountRefusal&) {
+        // A rule file that needs more than the memory promised.
+        std::fflush(stdout);
+        std::fprintf(stderr, "rulec: out of memory: the rule file needs more than the %d MB that the compiler may take\n",
+                     kPromisedMemoryMB);
+        return 1;
     } catch (const std::bad_alloc&) {
         // A rule file too large for the memory there is.
         std::fflush(stdout);

@@ -16,6 +16,8 @@
 // have been called.
 #pragma once
 
+#include <functional>
+#include <ostream>
 #include <string>
 
 namespace rulec {
@@ -26,11 +28,15 @@ public:
     // temporary file beside it. False, with the reason in `why`, when the
     // output cannot be written.
     bool open(const std::string& name, std::string* why);
-    // Writes `text`: whole into the temporary file, which is then closed, or
-    // in place. False, with the reason in `why`, when some of it cannot be
-    // written; then the output is as it was (but one written in place, which
-    // keeps what it took), and the temporary file is removed.
-    bool write(const std::string& text, std::string* why);
+    // Writes what `text` puts into the stream that it is given, as it comes
+    // (nothing of it is held but a buffer's worth): into the temporary file,
+    // which is then closed, or in place. Every write is checked, the last
+    // one and the close among them: false, with the reason of the first
+    // that failed in `why`, when some of it cannot be written; then the
+    // output is as it was (but one written in place, which keeps what it
+    // took), and the temporary file is removed. What `text` throws passes
+    // through, the temporary file left for the exit to remove.
+    bool write(const std::function<void(std::ostream&)>& text, std::string* why);
     // Puts the temporary file that `write` wrote in place of the output; it
     // is the caller's to call once nothing else of the run can fail. False,
     // with the reason in `why`, when the rename fails; then the output is as

@@ -256,3 +256,42 @@ distinct_rows_rule_set() {
 chain_rule_set() {
   rule_set "chain-$1" 2 "condition INITIAL" "  blank  a|b|c|d" "  blank  $(rep '[abd]' "$1")q*"
 }
+
+# lemmas_rule_set: lemmas, three rules with lemmas of 5,000,000 bytes each,
+# whose tables take some 61 MB (the golden case output-memory writes them
+# under limits of address space, bench/rulec-files measures them).
+lemmas_rule_set() {
+  local i
+  rule_set lemmas 3 "condition SC3"
+  for i in 0 1 2; do
+    printf '  ending_complete  x%d  lemma="' $i
+    head -c 5000000 /dev/zero | tr '\0' "\\$(printf '%03o' $((0xfd + i)))"
+    printf '"  complete\n'
+  done >> lemmas.rules
+}
+
+# wide_rows_rule_set: wide-rows, a rule whose alternatives give every byte
+# from the blank to 0xff but 0x7f a class of its own, then a pattern of
+# 130,000 classes of the same 28 bytes and 'q*': rows of 28 transitions, no
+# two of which pack within 197 slots, and tables of some 348 MB (4 MB of
+# rules; bench/rulec-files measures them). awk writes the bytes in the C
+# locale: in another, gawk writes one past 0x7f as UTF-8.
+wide_rows_rule_set() {
+  local bytes class
+  bytes=$(LC_ALL=C awk 'BEGIN { for (b = 32; b < 256; b++) if (b != 127) printf "%s\\%c", (b > 32 ? "|" : ""), b }')
+  class=$(LC_ALL=C awk 'BEGIN { printf "[\\ "; for (b = 33; b < 47; b++) printf "%c", b
+    n = split("60 106 120 129 143 157 171 185 199 213 227 241 255", o, " "); for (i = 1; i <= n; i++) printf "%c", o[i]
+    printf "]" }')
+  rule_set wide-rows 2 "condition INITIAL" "  blank  ($bytes)z" "  blank  $(rep "$class" 130000)q*"
+}
+
+# requires_rule_set: requires, a family of 130 entries whose 'do' line
+# requires one of two categories 10,000 times: each requirement is an end
+# of the action (the analysis abandoned), which the check that the scanner
+# ends reads for each entry (some 200 MiB; bench/rulec-files measures it).
+requires_rule_set() {
+  rule_set requires 130 "condition INITIAL" "family lexicon_stem 130 w" \
+    "  do$(rep ' require(category=CATEGORY_VERB|category=CATEGORY_ADVERB)' 10000) -> SC3" \
+    "  $(seq -f 'w%.0f' 1 130 | paste -sd ',' | sed 's/,/, /g')"
+}
+
