@@ -193,6 +193,10 @@ TEST(Account, RefusesTheBlockThatPassesItsLimit) {
         // Held past a limit set below it, not a byte more is given.
         rulec::set_account_limit(held);
         EXPECT_THROW(static_cast<void>(::operator new(1)), rulec::AccountRefusal);
+        // Nor is a block asked of the allocator: one larger than the address
+        // space, which malloc would refuse itself, is the account's refusal.
+        rulec::set_account_limit(held / 2);
+        EXPECT_THROW(static_cast<void>(::operator new(uint64_t{1} << 46)), rulec::AccountRefusal);
     }
     void* p = ::operator new(2 * kMiB);
     ::operator delete(p);
