@@ -5,6 +5,16 @@
 # rep TEXT COUNT: TEXT written COUNT times over.
 rep() { yes "$1" | head -n "$2" | tr -d '\n'; }
 
+# bytes_awk ARGS...: awk in the C locale, where printf "%c" writes a byte
+# past 0x7f as itself (gawk in another locale writes it as UTF-8).
+bytes_awk() { LC_ALL=C awk "$@"; }
+
+# byte_alternatives FIRST: every byte from FIRST to 0xff but 0x7f, each
+# escaped, as alternatives ('\!|\"|...').
+byte_alternatives() {
+  bytes_awk -v first="$1" 'BEGIN { for (b = first; b < 256; b++) if (b != 127) printf "%s\\%c", (b > first ? "|" : ""), b }'
+}
+
 # rule_set NAME RULES LINE...: NAME.rules holds the frame rules (of
 # FINISH_WORD and DISCARD_ANALYSIS), then the lines given; NAME.index
 # declares INITIAL, FINISH_WORD, DISCARD_ANALYSIS and SC3 and has the one
@@ -194,7 +204,7 @@ many_classes_rule_set() {
   local bytes
   # Every byte of a line but the blank, the tab and the control bytes, each
   # escaped, as alternatives: upper-case letters are those of lower case.
-  bytes=$(awk 'BEGIN { for (b = 33; b < 256; b++) if (b != 127) printf "%s\\%c", (b > 33 ? "|" : ""), b }')
+  bytes=$(byte_alternatives 33)
   rule_set many-classes 2 "condition INITIAL" "  blank  ($bytes)x" "  blank  $(rep '.|' 2089999)."
 }
 
@@ -204,7 +214,7 @@ many_classes_rule_set() {
 # but ']', '\', '-' and '^', and the bytes from 0x80).
 distinct_classes_rule_set() {
   rule_set distinct-classes 1 "condition INITIAL"
-  awk 'BEGIN {
+  bytes_awk 'BEGIN {
     for (b = 33; b < 256; b++)
       if (b != 127 && (b < 65 || b > 90) && b != 93 && b != 92 && b != 45 && b != 94) c[n++] = sprintf("%c", b)
     printf "  blank  "
@@ -274,12 +284,11 @@ lemmas_rule_set() {
 # from the blank to 0xff but 0x7f a class of its own, then a pattern of
 # 130,000 classes of the same 28 bytes and 'q*': rows of 28 transitions, no
 # two of which pack within 197 slots, and tables of some 348 MB (4 MB of
-# rules; bench/rulec-files measures them). awk writes the bytes in the C
-# locale: in another, gawk writes one past 0x7f as UTF-8.
+# rules; bench/rulec-files measures them).
 wide_rows_rule_set() {
   local bytes class
-  bytes=$(LC_ALL=C awk 'BEGIN { for (b = 32; b < 256; b++) if (b != 127) printf "%s\\%c", (b > 32 ? "|" : ""), b }')
-  class=$(LC_ALL=C awk 'BEGIN { printf "[\\ "; for (b = 33; b < 47; b++) printf "%c", b
+  bytes=$(byte_alternatives 32)
+  class=$(bytes_awk 'BEGIN { printf "[\\ "; for (b = 33; b < 47; b++) printf "%c", b
     n = split("60 106 120 129 143 157 171 185 199 213 227 241 255", o, " "); for (i = 1; i <= n; i++) printf "%c", o[i]
     printf "]" }')
   rule_set wide-rows 2 "condition INITIAL" "  blank  ($bytes)z" "  blank  $(rep "$class" 130000)q*"
