@@ -21,7 +21,7 @@ namespace {
 
 // A whole number above 0, in decimal digits alone.
 bool is_count(const char* s) {
-    return *s != '\0' && std::strspn(s, "0123456789") == std::strlen(s) && std::strspn(s, "0") < std::strlen(s);
+    return std::strspn(s, "0123456789") == std::strlen(s) && std::strspn(s, "0") < std::strlen(s);
 }
 
 }  // namespace
