@@ -1,7 +1,10 @@
-// scan_bench FILE [WORDS]: runs the analysis alone over FILE, without
-// printing: the scanner (--scanner) or the whole token stream (default), and
-// prints the time, MB/s, words per second (WORDS: the word count to divide
-// by, default the tokens delivered) and the peak resident memory.
+// scan_bench [--scanner] FILE [WORDS]: runs the analysis alone over FILE,
+// without printing: the scanner (--scanner) or the whole token stream
+// (default), and prints the time, MB/s, words per second (WORDS, a whole
+// number above 0: the word count to divide by, default the tokens delivered)
+// and the peak resident memory. A usage error (no FILE, an empty one, an
+// unknown option, a WORDS that is no such number, an argument more) prints
+// the usage and ends with status 2.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -14,6 +17,15 @@
 
 extern const tarsel::ScannerTables tarsel_scanner_tables;
 
+namespace {
+
+// A whole number above 0, in decimal digits alone.
+bool is_count(const char* s) {
+    return std::strspn(s, "0123456789") == std::strlen(s) && std::strspn(s, "0") < std::strlen(s);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     bool scanner_only = false;
     int a = 1;
@@ -21,12 +33,13 @@ int main(int argc, char** argv) {
         scanner_only = true;
         ++a;
     }
-    if (a >= argc) {
+    const int left = argc - a;
+    if (left < 1 || left > 2 || argv[a][0] == '\0' || argv[a][0] == '-' || (left == 2 && !is_count(argv[a + 1]))) {
         std::fprintf(stderr, "usage: scan_bench [--scanner] FILE [WORDS]\n");
         return 2;
     }
     const char* path = argv[a];
-    double words = a + 1 < argc ? std::atof(argv[a + 1]) : 0;
+    double words = left == 2 ? std::atof(argv[a + 1]) : 0;
     FILE* f = std::fopen(path, "r");
     if (!f) {
         std::perror(path);

@@ -4,7 +4,18 @@
 # optional `input` for standard input, and the expected `stdout`, `stderr`
 # (empty when absent), `status` (0 when absent) and, when the command writes
 # one, `outfile` (compared with $TMPDIR/out).
+#   tests/run_golden.sh CASE_DIR BIN_DIR
+# Exit status: 0 when the case passes, 1 when it does not, 2 on a usage error
+# or a CASE_DIR that cannot be entered.
 set -u
+usage() {
+  echo "run_golden.sh: $*" >&2
+  echo "usage: tests/run_golden.sh CASE_DIR BIN_DIR" >&2
+  exit 2
+}
+[ $# = 2 ] || usage "takes two arguments, CASE_DIR and BIN_DIR, not $#"
+[ -n "$1" ] || usage "an empty CASE_DIR name"
+[ -n "$2" ] || usage "an empty BIN_DIR name"
 case_dir=$1
 bin_dir=$2
 export TARSEL="$bin_dir/tarsel"

@@ -1,16 +1,19 @@
 # Sourced by the cmd of each bench case (from the case's folder): a copy of
-# the repository's top in $TMPDIR/top/repo, where bench/run is a link to the
-# real one and ../shared/bench holds the corpus files as empty stand-ins,
-# with stubs on PATH that log their calls to $log: cmake, apt-get, and xz,
-# whose output XZ_GIVES chooses ("words": 2,000 lines of five words for the
-# seven-bit corpus, 1,600 for the UTF-8 one). The shell is left in the
-# copy's top, with run() and time_stub() at hand.
+# the repository's top in $TMPDIR/top/repo, where bench/run and
+# scripts/configure are links to the real ones and bench/corpus/ holds the
+# corpus files as empty stand-ins, with stubs on PATH that log their calls
+# to $log: cmake, apt-get, and xz, whose output XZ_GIVES chooses ("words":
+# 2,000 lines of five words for the seven-bit corpus, 1,600 for the UTF-8
+# one); and nproc, which says 2. The shell is left in the copy's top, with
+# run() and time_stub() at hand.
 top=$TMPDIR/top
 log=$TMPDIR/log
-mkdir -p "$top/repo/bench" "$top/shared/bench" "$TMPDIR/bin"
+mkdir -p "$top/repo/bench/corpus" "$top/repo/scripts" "$TMPDIR/bin"
 ln -s "$PWD/../../../../bench/run" "$top/repo/bench/run"
-: > "$top/shared/bench/bench.7bit.txt.xz"
-: > "$top/shared/bench/bench.utf8.txt.xz"
+ln -s "$PWD/../../../../scripts/configure" "$top/repo/scripts/configure"
+printf '#!/bin/sh\necho 2\n' > "$TMPDIR/bin/nproc"
+: > "$top/repo/bench/corpus/bench.7bit.txt.xz"
+: > "$top/repo/bench/corpus/bench.utf8.txt.xz"
 for stub in cmake apt-get; do
   printf '#!/bin/sh\necho "%s $*" >> "%s"\n' "$stub" "$log" > "$TMPDIR/bin/$stub"
 done
