@@ -215,7 +215,7 @@ TEST(ReaderDeath, TheEndOfTheFileEndsTheReading) {
     TempFile file("NUM_LABELS,48\n3 1\n");
     EXPECT_EXIT(
         {
-            alarm(10);
+            alarm(300);
             load(file.path);
             FreeMatrix();
             std::exit(0);

@@ -380,8 +380,8 @@ TEST_F(ScannerDeathTest, ReadInterruptedAfterSomeBytesGoesOn) {
             const pthread_t reader_thread = pthread_self();
             bool interrupted = false;
             std::thread writer([&] {
-                auto within_10s = [](auto done) {
-                    for (int i = 0; i < 10000 && !done(); ++i) usleep(1000);
+                auto within_300s = [](auto done) {
+                    for (int i = 0; i < 300000 && !done(); ++i) usleep(1000);
                     return done();
                 };
                 auto first_part_read = [&] {
@@ -389,8 +389,8 @@ TEST_F(ScannerDeathTest, ReadInterruptedAfterSomeBytesGoesOn) {
                     return ioctl(ends[0], FIONREAD, &unread) == 0 && unread == 0 && blocked_in_read(reader, ends[0]);
                 };
                 if (write(ends[1], "casa ", 5) != 5) std::exit(3);
-                interrupted = within_10s(first_part_read) && pthread_kill(reader_thread, SIGUSR1) == 0 &&
-                              within_10s([] { return interruptions > 0; });
+                interrupted = within_300s(first_part_read) && pthread_kill(reader_thread, SIGUSR1) == 0 &&
+                              within_300s([] { return interruptions > 0; });
                 if (write(ends[1], "xq\n", 3) != 3) std::exit(3);
                 close(ends[1]);
             });

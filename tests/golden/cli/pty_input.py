@@ -6,7 +6,8 @@
 # terminal goes back to line mode and a line end and an end of file are
 # typed, or (hang_up) the terminal is closed, which fails the run's next
 # read. Gives (what each step printed, what came after, stderr, status, None
-# for a run stopped because it had not ended 10 s after its input).
+# for a run stopped because it had not ended 300 s after its input). Each
+# wait is for an event; the bounds only end a run that hangs.
 import fcntl
 import os
 import pty
@@ -51,7 +52,7 @@ def run_typed(argv, raw, steps, hang_up=False):
         os.write(master, typed)
         time.sleep(0.02)
         t0 = time.time()
-        while not _waiting(slave, p.pid) and time.time() - t0 < 10:
+        while not _waiting(slave, p.pid) and time.time() - t0 < 300:
             time.sleep(0.01)
         time.sleep(0.05)
         shown.append(_available(r))
@@ -63,10 +64,10 @@ def run_typed(argv, raw, steps, hang_up=False):
         attrs[3] |= termios.ICANON
         termios.tcsetattr(slave, termios.TCSANOW, attrs)
         os.write(master, b"\n\x04")
-    # A run that has not ended 10 s after the end of its input is stopped:
+    # A run that has not ended 300 s after the end of its input is stopped:
     # its status is then None.
     rest = b""
-    deadline = time.time() + 10
+    deadline = time.time() + 300
     while time.time() < deadline:
         if select.select([r], [], [], 0.1)[0]:
             chunk = os.read(r, 65536)

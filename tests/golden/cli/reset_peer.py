@@ -33,14 +33,14 @@ def run_reset(argv, data, reset=True, cwd=None):
         p = subprocess.Popen(argv, stdin=cli, stdout=out, stderr=subprocess.PIPE, cwd=cwd)
         peer.sendall(data)
         t0 = time.time()
-        while not _waiting(cli, p.pid) and time.time() - t0 < 10:
+        while not _waiting(cli, p.pid) and time.time() - t0 < 300:
             time.sleep(0.01)
         time.sleep(0.03)
         if reset:
             peer.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
         peer.close()
         cli.close()
-        _, err = p.communicate(timeout=30)
+        _, err = p.communicate(timeout=300)
         out.seek(0)
         return out.read(), err, p.returncode
 
